@@ -2,7 +2,9 @@
 
 #include "shared/CodeMaker.h"
 #include "shared/Globals.h"
+#include "shared/db/CodeList.h"
 #include "shared/db/Dialect.h"
+#include "shared/db/OwnerLock.h"
 #include "shared/db/Recordset.h"
 #include "shared/modHethong.h"
 
@@ -90,6 +92,16 @@ gridsave::Table saveTable(const QString &maNG)
         c, QStringLiteral("Chuyên ngành %1 vừa được sửa hoặc xóa ở máy khác hoặc cửa sổ khác. Dữ liệu chưa được lưu; hãy nạp lại danh sách rồi sửa lại."));
     // A delete takes the specialisation off its students.
     t.tables << QStringLiteral("Sinhvien");
+    // The rules' locks: the students holding the rows' specialisations, then the major.
+    t.lock = [maNG](const QVector<gridsave::Row> &rows) {
+        QStringList codes;
+        for (const gridsave::Row &r : rows)
+            codes << r.key.value(0);
+        db::Params p;
+        const QString in = db::codelist::in(gConnection, QStringLiteral("MaCNG"), codes, p);
+        db::lockOwnersIn(gConnection, QStringLiteral("Sinhvien"), QStringLiteral("SELECT MaSV FROM Sinhvien WHERE %1").arg(in), p);
+        db::lockOwners(gConnection, QStringLiteral("Chuyennganh"), {maNG});
+    };
     const auto write = t.write;
     t.write = [write, maNG](gridsave::Row &r) {
         if (!r.added) {

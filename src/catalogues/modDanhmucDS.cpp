@@ -57,7 +57,10 @@ void fillInstalledCfg(db::Connection &local)
 }
 
 // The workstation's column settings live in the local scratch file.
-[[maybe_unused]] const bool kCfgRegistered = (localdb::AddTable(danhmucCfgTable(), fillInstalledCfg), true);
+[[maybe_unused]] const bool kCfgRegistered = [] {
+    localdb::AddTable(danhmucCfgTable(), fillInstalledCfg);
+    return true;
+}();
 
 bool localCfgReady(bool create)
 {

@@ -96,11 +96,15 @@ QStringList expirePostponements(db::Connection &c, const QStringList &sections, 
     QVector<Due> due;
     // The due rows are read inside the transaction, under the lock of their
     // sections that every write of enrolment rows takes, and only they are written.
+    // The course results they change are locked by their courses', as a grade save locks them.
+    db::Params courses;
+    const QString coursesOf =
+        QStringLiteral("SELECT MaHP FROM LopHP WHERE %1").arg(db::codelist::in(c, QStringLiteral("MaLHP"), sections, courses));
     const db::WritePlan plan{QStringLiteral("postponement expiry"),
                              {{QStringLiteral("SinhvienLopHP"), sections},
                               {QStringLiteral("KetquaLopHP1"), sections},
                               {QStringLiteral("KetquaLopHP2"), sections},
-                              {QStringLiteral("Ketqua"), {}}},
+                              {QStringLiteral("Ketqua"), coursesOf, courses}},
                              {},
                              {}};
     const auto read = [&] {

@@ -45,14 +45,17 @@ qint64 nextLan(const QString &maSV, const QString &maHK)
 }
 
 // Every write of a student's payments holds his row first: Lan, the
-// renumbering and the allocation that follows (his enrolments' fee columns,
-// held by his row as the fee engine holds them) read what another
-// workstation's write of the same student has committed.
+// renumbering and the allocation that follows read what another
+// workstation's write of the same student has committed. The allocation
+// writes his enrolments' fee columns under their sections' lock, as every
+// write of enrolments does.
 db::WritePlan paymentPlan(const QString &what, const QString &maSV)
 {
     const QStringList student{maSV};
     return {what,
-            {{QStringLiteral("Hocphi"), student}, {QStringLiteral("DanhsachthuCT"), student}, {QStringLiteral("SinhvienLopHP"), {}}},
+            {{QStringLiteral("Hocphi"), student},
+             {QStringLiteral("DanhsachthuCT"), student},
+             {QStringLiteral("SinhvienLopHP"), QStringLiteral("SELECT MaLHP FROM SinhvienLopHP WHERE MaSV = ?"), {maSV}}},
             {},
             {}};
 }

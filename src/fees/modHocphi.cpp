@@ -260,9 +260,10 @@ QStringList studentsToSettle(const Scope &scope, bool charges, bool allocation)
     return codes;
 }
 
-// The held students' enrolments charged and their payments spread, every
-// changed row written back in a few statements.
-void settle(const Scope &scope, bool charges, bool allocation, const QString &progressText)
+// The held students' enrolments charged and their payments spread, read and
+// computed under their locks; every changed row is added to update, which
+// writes them back in a few statements.
+void settle(const Scope &scope, bool charges, bool allocation, const QString &progressText, db::RowUpdate &update)
 {
     QVector<Enrolment> rows;  // every enrolment that may change, each once
     QHash<QString, int> byKey; // its place in rows
@@ -318,19 +319,10 @@ void settle(const Scope &scope, bool charges, bool allocation, const QString &pr
                 allocate(it.value(), paid.value(it.key()));
         }
     }
-    // The changed rows go back in a few multi-row statements.
-    using T = db::ColumnType;
-    db::RowUpdate update(gConnection, QStringLiteral("SinhvienLopHP"), {QStringLiteral("MaSV"), QStringLiteral("MaLHP")},
-                         {{QStringLiteral("Hocphi"), T::BigInt},
-                          {QStringLiteral("HocphiMiengiam"), T::BigInt},
-                          {QStringLiteral("HocphiPhainop"), T::BigInt},
-                          {QStringLiteral("HocphiDanop"), T::BigInt},
-                          {QStringLiteral("HocphiConlai"), T::BigInt}});
     for (const Enrolment &e : std::as_const(rows))
         if (e.changed)
             update.add({e.maSV, e.maLHP}, {bindable(e.hocphi), bindable(e.miengiam), bindable(e.phainop), bindable(e.danop),
                                            bindable(e.conlai)});
-    update.flush();
     if (progress)
         progress->step(qint32(rows.size()));
 }
@@ -359,11 +351,22 @@ void run(const Scope &whole, bool charges, bool allocation, const QString &progr
     db::Params held;
     const QString students = db::codelist::inOne(gConnection, QStringLiteral("MaSV"),
                                                  scope.kind == Scope::Students ? scope.students : scope.only, held);
-    const db::WritePlan plan{QStringLiteral("tuition charges and allocation"),
-                             {{QStringLiteral("SinhvienLopHP"), QStringList{}}},
-                             {{QStringLiteral("Hocphi"), QStringLiteral("SELECT MaSV FROM Sinhvien WHERE %1").arg(students), held}},
-                             {}};
-    db::lockedWrite(gConnection, plan, {}, [&] { settle(scope, charges, allocation, progressText); });
+    const QString heldStudents = QStringLiteral("SELECT MaSV FROM Sinhvien WHERE %1").arg(students);
+    // Their enrolments' fee columns are written under their sections' lock, as every write of enrolments is.
+    const db::WritePlan plan{
+        QStringLiteral("tuition charges and allocation"),
+        {{QStringLiteral("SinhvienLopHP"), QStringLiteral("SELECT MaLHP FROM SinhvienLopHP WHERE MaSV IN (%1)").arg(heldStudents), held}},
+        {{QStringLiteral("Hocphi"), heldStudents, held}},
+        {}};
+    // The changed rows go back in a few multi-row statements.
+    using T = db::ColumnType;
+    db::RowUpdate update(gConnection, QStringLiteral("SinhvienLopHP"), {QStringLiteral("MaSV"), QStringLiteral("MaLHP")},
+                         {{QStringLiteral("Hocphi"), T::BigInt},
+                          {QStringLiteral("HocphiMiengiam"), T::BigInt},
+                          {QStringLiteral("HocphiPhainop"), T::BigInt},
+                          {QStringLiteral("HocphiDanop"), T::BigInt},
+                          {QStringLiteral("HocphiConlai"), T::BigInt}});
+    db::lockedWrite(gConnection, plan, [&] { settle(scope, charges, allocation, progressText, update); }, [&] { update.flush(); });
     tx.commit();
 }
 

@@ -60,7 +60,10 @@ void fillInstalled(db::Connection &local)
 }
 
 // Each workstation keeps its record columns in its local file.
-[[maybe_unused]] const bool kLayoutRegistered = (localdb::AddTable(layoutTable(), fillInstalled), true);
+[[maybe_unused]] const bool kLayoutRegistered = [] {
+    localdb::AddTable(layoutTable(), fillInstalled);
+    return true;
+}();
 
 void openLocal()
 {

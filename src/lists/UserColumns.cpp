@@ -17,22 +17,7 @@
 
 namespace usercolumns {
 
-// A list's own columns change the schema: under its lock, in its transaction.
-struct SchemaChange {
-    static db::SchemaTransaction open(db::Connection &c, const QStringList &tables) { return db::SchemaTransaction(c, tables); }
-};
-
 namespace {
-
-// Every change of a register's columns runs here, in one schema transaction
-// (which the table's DDL needs) naming the tables it may change besides
-// those the grid save's own scope names.
-void inSchemaTransaction(const QStringList &tables, const std::function<void()> &change)
-{
-    db::SchemaTransaction tx = SchemaChange::open(gConnection, tables);
-    change();
-    tx.commit();
-}
 
 const QString kSinhvien = QStringLiteral("Sinhvien");
 const QString kGiaovien = QStringLiteral("Giaovien");
@@ -293,12 +278,19 @@ void Delete(const QString &reg, const QVector<gridsave::Row> &rows)
             gConnection.exec(QStringLiteral("ALTER TABLE %1 DROP COLUMN %2").arg(target, fldName));
         gConnection.exec(QStringLiteral("DELETE FROM %1 WHERE FldName = ?").arg(table), {fldName});
     };
-    inSchemaTransaction({table, target}, [&] { gridsave::erase(t, rows); });
+    // Every change of a register's columns runs in one schema transaction
+    // (which the table's DDL needs) naming the tables it may change besides
+    // those the grid save's own scope names.
+    db::SchemaTransaction tx(gConnection, {table, target});
+    gridsave::erase(t, rows);
+    tx.commit();
 }
 
 void Save(const QString &reg, QVector<gridsave::Row> &rows)
 {
-    inSchemaTransaction({}, [&] { gridsave::save(saveTable(reg), rows); });
+    db::SchemaTransaction tx(gConnection, {});
+    gridsave::save(saveTable(reg), rows);
+    tx.commit();
 }
 
 } // namespace usercolumns

@@ -424,8 +424,10 @@ QString ChuyenLop(const QVector<Shown> &chosen, const QString &maL)
     const QString tenlop = GetTenlop(maL);
     const QString action = QStringLiteral("Chuyển lớp");
     QString last;
+    // A new code follows into every row naming the student, through the keys' cascades.
     const db::WritePlan plan{QStringLiteral("move to a class"),
-                             {{QStringLiteral("Sinhvien"), codes}, {QStringLiteral("QTHoctap"), codes}},
+                             QVector<db::TableRows>{{QStringLiteral("Sinhvien"), codes}, {QStringLiteral("QTHoctap"), codes}}
+                                 + db::cascadeRows(gConnection, QStringLiteral("Sinhvien"), {QStringLiteral("MaSV")}, codes),
                              {},
                              {}};
     QVector<QPair<QString, QString>> students;

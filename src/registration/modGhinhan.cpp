@@ -4,6 +4,7 @@
 #include "grades/modDiem.h"
 #include "shared/Globals.h"
 #include "shared/db/Dialect.h"
+#include "shared/db/OwnerLock.h"
 #include "shared/db/Value.h"
 #include "shared/Profile.h"
 #include "shared/db/Connection.h"
@@ -72,8 +73,13 @@ gridsave::Table BangKetqua(const QString &maSV, const QString &logWindow, const 
     t.tables = QStringList{QStringLiteral("Ketqua")};
     t.staleText = QStringLiteral("Kết quả học phần %1 của sinh viên vừa được sửa ở máy khác hoặc cửa sổ khác. Dữ liệu chưa được lưu; hãy nạp lại "
                                  "danh sách rồi sửa lại.");
-    t.lock = [maSV](const QVector<gridsave::Row> &) {
+    t.lock = [maSV](const QVector<gridsave::Row> &rows) {
         db::dialect::lockRows(gConnection, QStringLiteral("Sinhvien"), QStringLiteral("MaSV"), {maSV});
+        // The course results by their courses, as a grade save holds them.
+        QStringList courses;
+        for (const gridsave::Row &r : rows)
+            courses << r.key.value(0);
+        db::lockOwners(gConnection, QStringLiteral("Ketqua"), courses);
     };
     t.read = [maSV](const QVector<gridsave::Row> &rows) {
         // A course without a result row shows nothing; every listed course is there.

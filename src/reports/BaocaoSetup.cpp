@@ -1,5 +1,6 @@
 #include "reports/BaocaoSetup.h"
 #include "shared/db/Dialect.h"
+#include "shared/db/OwnerLock.h"
 
 #include "shared/Bilingual.h"
 #include "shared/Globals.h"
@@ -548,6 +549,8 @@ void SaveNoidungBC(const QString &maBC, const QString &maNDBC, const recordsave:
     auto text = [](const QString &t) { return t.trimmed().isEmpty() ? QVariant() : QVariant(t); };
     db::Transaction tx(gConnection);
     requireRight(maBC);
+    // The report's lock, which every write of its texts takes.
+    db::lockOwners(gConnection, QStringLiteral("NoidungBC"), {maBC});
     recordsave::requireRowAsLoaded(gConnection, noidungRow(maBC, maNDBC), loaded);
     gConnection.exec(QStringLiteral("UPDATE NoidungBC SET NoidungVN = ?, ChieucaoVN = ?, NoidungEN = ?, ChieucaoEN = ? "
                                     "WHERE MaBC = ? AND MaNDBC = ?"),

@@ -77,15 +77,27 @@ bool XoaSVLopHP(const QString &maSV, const QString &maLHP, const QString &logWin
                 const QString &note)
 {
     bool removed = false;
+    bool enrolled = false;
     const db::WritePlan plan{QStringLiteral("removal from a section"), {{QStringLiteral("LopHP"), QStringList{maLHP}}}, {}, {}};
-    db::lockedWrite(gConnection, plan, {}, [&] {
-        // The grade is read under the locks the removal takes.
-        removed = modGlobal::XoaSVLopHP(maSV, maLHP);
-        if (!removed)
-            return;
-        gConnection.exec(kRecount, {maLHP});
-        modHethong::GhiNhatky(logWindow, logAction, note);
-    });
+    db::lockedWrite(
+        gConnection, plan,
+        [&] {
+            // Enrolled, or a request still waiting for a place.
+            enrolled = !gConnection.scalar(QStringLiteral("SELECT MaSV FROM SinhvienLopHP WHERE MaSV = ? AND MaLHP = ? "
+                                                          "UNION SELECT MaSV FROM Dangkyhoc WHERE MaSV = ? AND MaLHP = ?"),
+                                           {maSV, maLHP, maSV, maLHP})
+                            .isNull();
+        },
+        [&] {
+            if (!enrolled)
+                return;
+            // The grade is read under the locks the removal takes.
+            removed = modGlobal::XoaSVLopHP(maSV, maLHP);
+            if (!removed)
+                return;
+            gConnection.exec(kRecount, {maLHP});
+            modHethong::GhiNhatky(logWindow, logAction, note);
+        });
     return removed;
 }
 

@@ -9,14 +9,6 @@
 
 namespace recordsave {
 
-// Covers the rest of a save's transaction once its compare passed.
-struct ScopeOpener {
-    static void cover(db::Connection &c, const QString &table, const QStringList &alsoWrites)
-    {
-        db::WriteScope::coverTransaction(c, QStringLiteral("record save: ") + table, QStringList{table} + alsoWrites);
-    }
-};
-
 QVariant comparable(const QVariant &v)
 {
     return db::Value(v).isNull() ? QVariant() : v;
@@ -70,12 +62,15 @@ void requireAsLoaded(db::Connection &c, const QString &table, const QString &key
         throw Stale(Stale::Changed, code, changed);
     // The record is held and as loaded: the caller's writes that follow in
     // this transaction are the record save's.
-    ScopeOpener::cover(c, table, alsoWrites);
+    db::WriteScope::coverTransaction(c, QStringLiteral("record save: ") + table, QStringList{table} + alsoWrites);
 }
 
 void adding(db::Connection &c, const QStringList &tables)
 {
-    ScopeOpener::cover(c, tables.value(0), tables.mid(1));
+    // Nothing stored to compare: the rest of the transaction adds rows, and
+    // rewrites or deletes none.
+    db::WriteScope::coverTransaction(c, QStringLiteral("record add: ") + tables.value(0), tables,
+                                     db::WriteScope::Writes::AddsOnly);
 }
 
 QString RowRef::code() const
@@ -143,7 +138,7 @@ void requireRowAsLoaded(db::Connection &c, const RowRef &row, const Snapshot &lo
     const QStringList changed = differing(loaded, snapshotOf(rs, int(row.key.size()), columns));
     if (!changed.isEmpty())
         throw Stale(Stale::Changed, row.code(), changed);
-    ScopeOpener::cover(c, row.table, alsoWrites);
+    db::WriteScope::coverTransaction(c, QStringLiteral("record save: ") + row.table, QStringList{row.table} + alsoWrites);
 }
 
 bool refuse(const Stale &stale, const QString &what, const std::function<void()> &reload, const QString &notDone)

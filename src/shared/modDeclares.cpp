@@ -58,9 +58,21 @@ void UpdateEntryLocks(const QDateTime &now, db::Connection &c)
     const db::Params p{local, local};
     const db::WritePlan plan{
         QStringLiteral("teaching-deadline locks"), {{QStringLiteral("LopHP"), QStringLiteral("SELECT MaLHP FROM LopHP WHERE ") + due, p}}, {}, {}};
-    db::lockedWrite(c, plan, {}, [&] {
-        c.exec(QStringLiteral("UPDATE LopHP SET LockND = CASE WHEN %1 THEN 0 ELSE 1 END WHERE ").arg(open) + due, p + p);
-    });
+    // The sections whose lock differs, found again under their locks: only they are written.
+    QStringList differ;
+    db::lockedWrite(
+        c, plan,
+        [&] {
+            c.forEach(QStringLiteral("SELECT MaLHP FROM LopHP WHERE ") + due, p,
+                      [&differ](const QSqlQuery &q) { differ << q.value(0).toString(); });
+        },
+        [&] {
+            if (differ.isEmpty())
+                return;
+            db::Params w = p;
+            const QString in = db::codelist::inOne(c, QStringLiteral("MaLHP"), differ, w);
+            c.exec(QStringLiteral("UPDATE LopHP SET LockND = CASE WHEN %1 THEN 0 ELSE 1 END WHERE ").arg(open) + in, w);
+        });
 }
 
 QHash<QString, GradeSection> lockGradeSections(db::Connection &c, const QStringList &codes)
@@ -180,19 +192,6 @@ QString ReadIniDB(const QString &section, const QString &name, const QString &de
     const db::Value v = gConnection.scalar(
         QStringLiteral("SELECT iValue FROM IniString WHERE iSection = ? AND iName = ?"), {section, name});
     return v.isNull() ? def : v.toString();
-}
-
-void WriteIniDB(const QString &section, const QString &name, const QString &value)
-{
-    // Under the section's lock: two workstations writing a new name never both insert it.
-    db::lockedWrite(gConnection, {QStringLiteral("a shared setting"), {{QStringLiteral("IniString"), QStringList{section}}}, {}, {}},
-                    {}, [&] {
-                        const int n = gConnection.exec(
-                            QStringLiteral("UPDATE IniString SET iValue = ? WHERE iSection = ? AND iName = ?"), {value, section, name});
-                        if (n == 0)
-                            gConnection.exec(QStringLiteral("INSERT INTO IniString (iSection, iName, iValue) VALUES (?, ?, ?)"),
-                                             {section, name, value});
-                    });
 }
 
 } // namespace modDeclares

@@ -41,7 +41,6 @@ filewrite::Written WriteIniText(const QString &section, const QString &key, cons
 QString IniTextValue(const QString &text, modUniAbc::Stored form);
 // The shared settings table IniString.
 QString ReadIniDB(const QString &section, const QString &name, const QString &def = {});
-void WriteIniDB(const QString &section, const QString &name, const QString &value);
 
 // True when the signed-in staff account holds the right: its Rights row for
 // the code has Ok set. A teacher account (gLaQuantri false) holds none, even

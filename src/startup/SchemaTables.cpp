@@ -1,6 +1,7 @@
 #include "startup/SchemaTables.h"
 
 #include "shared/db/DbError.h"
+#include "shared/db/WriteGuard.h"
 
 #include <QHash>
 
@@ -541,6 +542,21 @@ QHash<QString, TableDef> makeStepTables()
     return byName;
 }
 
+const QVector<QPair<QString, ForeignKeyDef>> &addedKeys()
+{
+    static const QVector<QPair<QString, ForeignKeyDef>> keys{
+        // Step 11: the exam rooms of each attempt.
+        {"SinhvienLopHP", {"FK_SinhvienLopHP_Phongthi1", {"MaPT1"}, "Phongthi1", {"MaPT1"}, true, false}},
+        {"SinhvienLopHP", {"FK_SinhvienLopHP_Phongthi2", {"MaPT2"}, "Phongthi2", {"MaPT2"}, true, false}},
+        // Step 21: nationalities.
+        {"Sinhvien", {"FK_SinhVien_Quoctich", {"MaQT"}, "Quoctich", {"MaQT"}, true, false}},
+    };
+    return keys;
+}
+
+// The guard reads the cascades from the schema as declared here.
+[[maybe_unused]] const bool schemaDeclared = db::writeguard::declareSchema(currentTables);
+
 } // namespace
 
 const QVector<TableDef> &baseTables()
@@ -556,6 +572,37 @@ const TableDef &stepTable(const QString &name)
     if (it == tables.constEnd())
         throw DbError(QStringLiteral("Không có mô tả bảng %1.").arg(name));
     return it.value();
+}
+
+QPair<QString, ForeignKeyDef> addedKey(const QString &name)
+{
+    for (const auto &k : addedKeys())
+        if (k.second.name.compare(name, Qt::CaseInsensitive) == 0)
+            return k;
+    throw DbError(QStringLiteral("Không có mô tả khóa %1.").arg(name));
+}
+
+QVector<TableDef> currentTables()
+{
+    QVector<TableDef> all = baseTables();
+    for (const TableDef &t : makeStepTables())
+        all << t;
+    for (const auto &k : addedKeys())
+        for (TableDef &t : all)
+            if (t.name.compare(k.first, Qt::CaseInsensitive) == 0)
+                t.foreignKeys << k.second;
+    return all;
+}
+
+QStringList currentTableNames()
+{
+    static const QStringList names = [] {
+        QStringList out;
+        for (const TableDef &t : currentTables())
+            out << t.name;
+        return out;
+    }();
+    return names;
 }
 
 } // namespace schemaTables

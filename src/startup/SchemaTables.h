@@ -1,6 +1,7 @@
 #pragma once
 #include "shared/db/SchemaOps.h"
 
+#include <QPair>
 #include <QVector>
 
 // The database's tables as data. The base tables are the schema of version 10
@@ -14,6 +15,17 @@ const QVector<db::TableDef> &baseTables();
 // A table that an upgrade step creates, by name (TabCfg2, Phongthi1, NoidungBC,
 // Quoctich, ...). Throws DbError for an unknown name.
 const db::TableDef &stepTable(const QString &name);
+
+// A key an upgrade step adds to a table made before it, by the key's name,
+// with the table it is on. Throws DbError for an unknown name.
+QPair<QString, db::ForeignKeyDef> addedKey(const QString &name);
+
+// Every table of the current schema with every key it has (the base and the
+// step tables, the keys the steps add): what the write guard reads the
+// cascades and the shared tables' names from.
+QVector<db::TableDef> currentTables();
+// Their names.
+QStringList currentTableNames();
 
 // The scope column of the server working list Danhsach: every running program
 // writes and reads only the rows of its own scope (modSchema::DanhsachScope).

@@ -82,6 +82,28 @@ QString ConnectionProblem(const db::ConnectionSettings &settings)
 
 namespace {
 
+struct PasswordColumn {
+    QString table, key, column;
+};
+
+// Stores the hash of a password just checked, under the account's lock and
+// only while the stored password is still the one checked: one changed
+// meanwhile stays.
+void storeHash(db::Connection &c, const PasswordColumn &at, const QString &code, const QString &checked, const QString &hash)
+{
+    bool asChecked = false;
+    db::lockedWrite(
+        c, {QStringLiteral("a password stored as a hash"), {{at.table, QStringList{code}}}, {}, {}},
+        [&] {
+            const db::Value stored = c.scalar(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?").arg(at.column, at.table, at.key), {code});
+            asChecked = !stored.isNull() && stored.toString() == checked;
+        },
+        [&] {
+            if (asChecked)
+                c.exec(QStringLiteral("UPDATE %1 SET %2 = ? WHERE %3 = ?").arg(at.table, at.column, at.key), {hash, code});
+        });
+}
+
 PasswordMatch checkStaff(db::Connection &c, const QString &name, const QString &typedPassword, QString *matchedName)
 {
     db::Recordset rs = c.query(QStringLiteral("SELECT MaUser, pass FROM Users WHERE MaUser = ?"), {name});
@@ -97,10 +119,7 @@ PasswordMatch checkStaff(db::Connection &c, const QString &name, const QString &
         const QString checked = rs[QStringLiteral("pass")].toString();
         // Hashed before the lock: the hash takes long, the write does not.
         const QString hash = modHethong::HashPassword(typedPassword);
-        db::lockedWrite(c, {QStringLiteral("a password stored as a hash"), {{QStringLiteral("Users"), QStringList{*matchedName}}}, {}, {}},
-                        {}, [&] {
-                            c.exec(QStringLiteral("UPDATE Users SET pass = ? WHERE MaUser = ? AND pass = ?"), {hash, *matchedName, checked});
-                        });
+        storeHash(c, {QStringLiteral("Users"), QStringLiteral("MaUser"), QStringLiteral("pass")}, *matchedName, checked, hash);
     }
     return m;
 }
@@ -123,11 +142,7 @@ PasswordMatch checkTeacher(db::Connection &c, const QString &where, const QVaria
     if (m == PasswordMatch::YesRehash) {
         const QString checked = rs[QStringLiteral("Matkhau")].toString();
         const QString hash = modHethong::HashPassword(typedPassword);
-        db::lockedWrite(c, {QStringLiteral("a password stored as a hash"), {{QStringLiteral("Giaovien"), QStringList{found->maGV}}}, {}, {}},
-                        {}, [&] {
-                            c.exec(QStringLiteral("UPDATE Giaovien SET Matkhau = ? WHERE MaGV = ? AND Matkhau = ?"),
-                                   {hash, found->maGV, checked});
-                        });
+        storeHash(c, {QStringLiteral("Giaovien"), QStringLiteral("MaGV"), QStringLiteral("Matkhau")}, found->maGV, checked, hash);
     }
     return m;
 }

@@ -22,11 +22,6 @@
 namespace modSchema {
 
 // The upgrade's schema changes, each under the schema's lock.
-struct SchemaChange {
-    static db::SchemaTransaction open(db::Connection &c) { return db::SchemaTransaction(c); }
-    static db::SchemaTransaction open(db::Connection &c, const QStringList &tables) { return db::SchemaTransaction(c, tables); }
-};
-
 namespace {
 
 void writeVersion(db::Connection &c, int v)
@@ -69,7 +64,7 @@ bool TableExists(db::Connection &c, const QString &name)
 
 void CreateBaseSchema(db::Connection &c)
 {
-    db::SchemaTransaction tx = SchemaChange::open(c);
+    db::SchemaTransaction tx(c, schemaTables::currentTableNames());
     // Another program may have made it while this one waited for the lock.
     if (!c.tableExists(QStringLiteral("Version"))) {
         if (!db::tables(c).isEmpty())
@@ -101,7 +96,7 @@ UpgradeResult Upgrade(db::Connection &c, int target)
     if (stored > target)
         return UpgradeResult::DatabaseNewer;
     for (int v = stored + 1; v <= target; ++v) {
-        db::SchemaTransaction tx = SchemaChange::open(c);
+        db::SchemaTransaction tx(c, schemaTables::currentTableNames());
         // Read again under the lock: another program may have run this step meanwhile.
         const int now = StoredVersion(c);
         if (now > target)
@@ -142,7 +137,7 @@ void EnsureIndexes(db::Connection &c)
         // Another program may be creating it at the same moment.
         const QString columns = w.then ? column + QStringLiteral(", ") + QLatin1String(w.then) : column;
         // A change of the schema, under the schema's lock as every other.
-        db::SchemaTransaction tx = SchemaChange::open(c, {table});
+        db::SchemaTransaction tx(c, {table});
         c.exec(QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON %2 (%3)").arg(name, table, columns));
         tx.commit();
     }

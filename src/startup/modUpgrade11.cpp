@@ -119,12 +119,10 @@ void UpgradeTo11(Connection &c)
     add(c, "SinhvienLopHP", text("MaPT2", 10));
     add(c, "SinhvienLopHP", integer("TTPT1"));
     add(c, "SinhvienLopHP", integer("TTPT2"));
-    schema::addForeignKey(c, QStringLiteral("SinhvienLopHP"),
-                          {QStringLiteral("FK_SinhvienLopHP_Phongthi1"), {QStringLiteral("MaPT1")}, QStringLiteral("Phongthi1"),
-                           {QStringLiteral("MaPT1")}, true, false});
-    schema::addForeignKey(c, QStringLiteral("SinhvienLopHP"),
-                          {QStringLiteral("FK_SinhvienLopHP_Phongthi2"), {QStringLiteral("MaPT2")}, QStringLiteral("Phongthi2"),
-                           {QStringLiteral("MaPT2")}, true, false});
+    for (const char *name : {"FK_SinhvienLopHP_Phongthi1", "FK_SinhvienLopHP_Phongthi2"}) {
+        const auto key = schemaTables::addedKey(QLatin1String(name));
+        schema::addForeignKey(c, key.first, key.second);
+    }
     seed::ThemNoidung_Phongthi(c);
 
     // 22-25.

@@ -144,9 +144,8 @@ void UpgradeTo21(Connection &c)
     if (add(c, "Sinhvien", text("MaQT", 10)))
         seed::ThemTabCfg_Quoctich(c);
     create(c, "Quoctich");
-    schema::addForeignKey(c, QStringLiteral("Sinhvien"),
-                          {QStringLiteral("FK_SinhVien_Quoctich"), {QStringLiteral("MaQT")}, QStringLiteral("Quoctich"),
-                           {QStringLiteral("MaQT")}, true, false});
+    const auto nationality = schemaTables::addedKey(QStringLiteral("FK_SinhVien_Quoctich"));
+    schema::addForeignKey(c, nationality.first, nationality.second);
     seed::ThemDanhmuc_Quoctich(c);
     c.exec(QStringLiteral("UPDATE Quoctich SET Macdinh = 0 WHERE Macdinh IS NULL"));
     seed::DoiTenBaocao_DSBTN(c);

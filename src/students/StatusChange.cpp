@@ -6,6 +6,7 @@
 #include "shared/db/DbError.h"
 #include "shared/db/Dialect.h"
 #include "shared/db/Recordset.h"
+#include "shared/db/WriteGuard.h"
 #include "shared/modDeclares.h"
 #include "shared/modGlobal.h"
 #include "shared/modHethong.h"
@@ -66,10 +67,10 @@ void requireStatusRight()
 
 // Inside the action's transaction: holds the student and refuses him when he
 // is no longer stored as the dialog loaded him.
-void requireLoaded(const QString &maSV, const recordsave::Snapshot &loaded)
+void requireLoaded(const QString &maSV, const recordsave::Snapshot &loaded, const QStringList &alsoWrites = {})
 {
     recordsave::requireAsLoaded(gConnection, QStringLiteral("Sinhvien"), QStringLiteral("MaSV"), maSV, loaded,
-                                [&] { return LoadedOf(maSV); }, false, {QStringLiteral("QTHoctap")});
+                                [&] { return LoadedOf(maSV); }, false, QStringList{QStringLiteral("QTHoctap")} + alsoWrites);
 }
 
 void setStatus(const QString &maSV, int status)
@@ -198,7 +199,11 @@ QString Resume(const QString &maSV, const QString &maL, const QDate &hoctiep, co
     const QString tenlop = modGlobal::GetFieldValue(QStringLiteral("Lop"), QStringLiteral("MaL"), maL, QStringLiteral("Tenlop"));
     db::Transaction tx(gConnection);
     requireStatusRight();
-    requireLoaded(maSV, loaded);
+    // The new code follows into every row naming the student, through the keys' cascades.
+    QStringList cascaded;
+    for (const db::writeguard::Cascade &k : db::writeguard::cascadesOf(QStringLiteral("Sinhvien"), {QStringLiteral("MaSV")}, false))
+        cascaded << k.table;
+    requireLoaded(maSV, loaded, cascaded);
     const StatusRow leave = StatusRowOf(maSV, 1);
     if (leave.found)
         gConnection.exec(QStringLiteral("UPDATE QTHoctap SET Ngayhoctiep = ?, MaHKhoctiep = ?, MaSVcu = ? "

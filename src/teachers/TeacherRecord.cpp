@@ -284,7 +284,8 @@ SaveResult SaveRecord(const RecordData &d)
     result.maGV = maGV;
 
     modSaveBitmap::StorePhoto(QStringLiteral("Giaovien"), QStringLiteral("MaGV"), maGV, d.anhHs);
-    gConnection.exec(QStringLiteral("UPDATE Giaovien SET Viettat = Ten WHERE Viettat IS NULL"));
+    // The saved teacher's own row: other teachers' rows are theirs to save.
+    gConnection.exec(QStringLiteral("UPDATE Giaovien SET Viettat = Ten WHERE MaGV = ? AND Viettat IS NULL"), {maGV});
     modHethong::GhiNhatky(QString(), result.inserted ? QStringLiteral("Thêm giáo viên") : QStringLiteral("Sửa giáo viên"),
                           GetGVHienthi(maGV));
 

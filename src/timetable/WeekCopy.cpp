@@ -176,9 +176,9 @@ CopyResult copyWeeks(db::Connection &c, const QString &maLHP, const QDate &sourc
     const auto [lo, hi] = std::minmax_element(targets.begin(), targets.end());
     const db::WritePlan plan{QStringLiteral("timetable week copy"), {{QStringLiteral("TKB"), {maLHP}}}, {},
                              weekCopyPlacement(c, maLHP, source)};
-    db::lockedWrite(c, plan, {}, [&] {
-        CopyContext ctx(c, maLHP);
-        ctx.load(source, *lo, hi->addDays(6));
+    CopyContext ctx(c, maLHP);
+    // The source week and the target weeks as they stand under the locks: the copy is made from them.
+    db::lockedWrite(c, plan, [&] { ctx.load(source, *lo, hi->addDays(6)); }, [&] {
         if (!ctx.meetings.isEmpty())
             for (const QDate &t : targets) {
                 const int budget = std::min(left, weekBudget);

@@ -118,7 +118,7 @@ TEST_P(Pass, TheSecondChangeFromAStaleOldPasswordIsRefused)
     b.txtPassRe->setText("cua B");
     EXPECT_TRUE(a.cmdLogin_Click());
     EXPECT_FALSE(b.cmdLogin_Click());
-    db::writeguard::disable();
+    testkit::guardOn();
     EXPECT_EQ(messages, QStringList{"Mật khẩu cũ không hợp lệ."});
     EXPECT_EQ(modLogin::FindAccount("lan", "cua A").kind, modLogin::AccountKind::Staff);
     EXPECT_EQ(modLogin::FindAccount("lan", "cua B").kind, modLogin::AccountKind::None);

@@ -54,7 +54,11 @@ race::Outcome open(const QString &maSV)
 race::Outcome regrade(const QString &maSV)
 {
     return race::attempt([&] {
-        db::lockedWrite(gConnection, {QStringLiteral("a grade"), {{QStringLiteral("SinhvienLopHP"), QStringList{sectionOf()}}}, {}, {}}, {},
+        const auto enrolled = [&] {
+            if (gConnection.scalar(QStringLiteral("SELECT MaSV FROM SinhvienLopHP WHERE MaSV = ? AND MaLHP = ?"), {maSV, sectionOf()}).isNull())
+                throw db::DbError(QStringLiteral("not enrolled"));
+        };
+        db::lockedWrite(gConnection, {QStringLiteral("a grade"), {{QStringLiteral("SinhvienLopHP"), QStringList{sectionOf()}}}, {}, {}}, enrolled,
                         [&] {
                             gConnection.exec(
                                 QStringLiteral("UPDATE SinhvienLopHP SET DHP = 8, DHPBon = 3.5, DHPChu = 'B+' WHERE MaSV = ? AND MaLHP = ?"),

@@ -11,6 +11,7 @@
 #include "shared/grid/GridSave.h"
 #include "shared/modHoso.h"
 #include "testkit/Race.h"
+#include "teachers/TeacherRecord.h"
 #include "theses/modLuanvan.h"
 
 using namespace racedata;
@@ -43,8 +44,9 @@ const bool teacherDeleteCase = race::registerCase({
         [](int writer, int round) {
             return race::attempt([&] {
                 if (writer == 0) {
-                    // Inside the list's delete, which names what the cascade writes.
-                    testkit::insideSave(gConnection, modHoso::TeacherDeleteTables(), [round] { modHoso::XoaGVHet(teacher(round)); });
+                    // As his record window deletes him, compared as it loaded him.
+                    const QString gv = teacher(round);
+                    teacherrecord::DeleteRecord(gv, teacherrecord::SnapshotOf(teacherrecord::LoadRecord(gv, false)));
                     return;
                 }
                 // The topic row as the window loaded it (all empty), its supervisor chosen.
@@ -82,7 +84,9 @@ const bool teacherDeleteCase = race::registerCase({
     .finish = {},
     .expected =
         [](const QString &text) {
-            return text.contains(QStringLiteral("vừa bị xóa ở máy khác")) || text.startsWith(QStringLiteral("Không xoá được giáo viên"));
+            // The record window's delete refuses a teacher a topic saved first names.
+            return text.contains(QStringLiteral("vừa bị xóa ở máy khác")) || text.startsWith(QStringLiteral("Không xoá được giáo viên"))
+                   || text == QStringLiteral("Không thể xóa vì tồn tại dữ liệu liên quan.");
         },
 });
 

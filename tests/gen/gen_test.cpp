@@ -322,7 +322,8 @@ TEST_P(GeneratedInstitution, FeeColumnsAddUpAndSectionsCarryTheirTimetable)
         const QString stored = gConnection.scalar(QStringLiteral("SELECT TKB FROM LopHP WHERE MaLHP = ?"), {s}).toString();
         // As a slot's save writes it: under the section's lock.
         db::lockedWrite(gConnection, {QStringLiteral("a section's timetable text"), {{QStringLiteral("LopHP"), QStringList{s}}}, {}, {}},
-                        {}, [&] { timetable::CapnhatTKBLopHP(s); });
+                        [&] { ASSERT_FALSE(gConnection.scalar(QStringLiteral("SELECT MaLHP FROM LopHP WHERE MaLHP = ?"), {s}).isNull()); },
+                        [&] { timetable::CapnhatTKBLopHP(s); });
         EXPECT_EQ(stored, gConnection.scalar(QStringLiteral("SELECT TKB FROM LopHP WHERE MaLHP = ?"), {s}).toString()) << s.toStdString();
     }
 }

@@ -150,10 +150,7 @@ TEST_P(RegistrationWindows, ListRegistrationWritesTheWholeListOrNothing)
 TEST_P(RegistrationWindows, ExemptionWindowRefusesAGradeOffTheScale)
 {
     graded(sv(1), A1, 6.0);
-    {
-        const testkit::Seeding seed("the course result of the graded section");
-        modDiem::CapnhatKetqua(sv(1), QStringLiteral("0101"));
-    }
+    testkit::asGradeSave({A1}, {QStringLiteral("0101")}, [&] { modDiem::CapnhatKetqua(sv(1), QStringLiteral("0101")); });
     frmMienchuyen w(sv(1));
     const int a1 = rowOf(w.Grid, frmMienchuyen::colMaHP, QStringLiteral("0101"));
     const int a2 = rowOf(w.Grid, frmMienchuyen::colMaHP, QStringLiteral("0102"));
@@ -180,10 +177,7 @@ TEST_P(RegistrationWindows, ExemptionWindowRefusesAGradeOffTheScale)
 TEST_P(RegistrationWindows, ExemptionWindowRefusesANoteOnASectionResult)
 {
     graded(sv(1), A1, 6.0);
-    {
-        const testkit::Seeding seed("the course result of the graded section");
-        modDiem::CapnhatKetqua(sv(1), QStringLiteral("0101"));
-    }
+    testkit::asGradeSave({A1}, {QStringLiteral("0101")}, [&] { modDiem::CapnhatKetqua(sv(1), QStringLiteral("0101")); });
     frmMienchuyen w(sv(1));
     const int a1 = rowOf(w.Grid, frmMienchuyen::colMaHP, QStringLiteral("0101"));
     w.Grid->setCellText(a1, frmMienchuyen::colGhichu, QStringLiteral("Đã phúc khảo"));

@@ -8,7 +8,7 @@ namespace reporttest {
 void ensureReportColumns(db::Connection &c)
 {
     using namespace db::col;
-    db::SchemaTransaction tx = testkit::SchemaChange::open(c);
+    db::SchemaTransaction tx = testkit::schemaChange(c, {QStringLiteral("Baocao"), QStringLiteral("NoidungBC"), QStringLiteral("Hocphan")});
     for (const char *name : {"TLLeft2", "TL2", "TieudeEN", "NoikyEN", "TLEN", "TL2EN", "CVNguoikyEN", "NguoikyEN",
                              "TLLeftEN", "TLLeft2EN", "CVNguoikyLeftEN", "NguoikyLeftEN"})
         db::schema::addColumn(c, QStringLiteral("Baocao"), text(QLatin1String(name), 255));

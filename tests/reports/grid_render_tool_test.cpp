@@ -90,6 +90,12 @@ protected:
         modGridPrint::localTables();
     }
     QString file(const QString &name) const { return m_home.filePath(name); }
+    // A setting of the fixture list, kept as an earlier print left it.
+    void keep(const QString &name, const QString &value)
+    {
+        testkit::seeded(conn(), QStringLiteral("INSERT INTO IniString (iSection, iName, iValue) VALUES ('demoDanhsach', ?, ?)"),
+                        {name, value});
+    }
 
     QTemporaryDir m_home;
 };
@@ -97,8 +103,8 @@ protected:
 TEST_P(GridRender, ListWindowGridToPdf)
 {
     // Options kept for the fixture list earlier: the birth date not printed, a wider name.
-    modDeclares::WriteIniDB(QStringLiteral("demoDanhsach"), QStringLiteral("ColShow05"), QStringLiteral("0"));
-    modDeclares::WriteIniDB(QStringLiteral("demoDanhsach"), QStringLiteral("ColWidth03"), QStringLiteral("160"));
+    keep(QStringLiteral("ColShow05"), QStringLiteral("0"));
+    keep(QStringLiteral("ColWidth03"), QStringLiteral("160"));
     const GridToolRun r = render(file(QStringLiteral("ds.pdf")),
                          {QStringLiteral("form=demoDanhsach"), QStringLiteral("hide=2,7"),
                           QStringLiteral("gTieude1=DANH SÁCH SINH VIÊN"), QStringLiteral("gTieude2=Năm học 2023 - 2024")});
@@ -115,7 +121,7 @@ TEST_P(GridRender, ListWindowGridToPdf)
     EXPECT_TRUE(text.contains(QRegularExpression(QStringLiteral("\\bC21CNTT005\\b.*\\bx\\b")))) << text.toStdString();
 
     // Without titles handed over, those kept for the window print.
-    modDeclares::WriteIniDB(QStringLiteral("demoDanhsach"), QStringLiteral("Tieude1"), QStringLiteral("DANH SÁCH ĐÃ LƯU"));
+    keep(QStringLiteral("Tieude1"), QStringLiteral("DANH SÁCH ĐÃ LƯU"));
     const GridToolRun saved = render(file(QStringLiteral("saved.pdf")), {QStringLiteral("form=demoDanhsach")});
     ASSERT_EQ(saved.exitCode, 0) << saved.err.toStdString();
     EXPECT_TRUE(pdfText(file(QStringLiteral("saved.pdf"))).contains(QStringLiteral("DANH SÁCH ĐÃ LƯU")));

@@ -82,9 +82,8 @@ TEST_P(Accounts, FailedLogFailsTheWorkItLogs)
     // The work and its log entry are one: a log row that cannot be written
     // takes the work down with it, nothing commits unlogged.
     const auto work = [&] {
-        const testkit::Seeding seed("some work the log entry goes with");
         db::Transaction tx(conn());
-        conn().exec(QStringLiteral("UPDATE Users SET Name = ? WHERE MaUser = ?"), {QStringLiteral("Tên"), QStringLiteral("a")});
+        testkit::seeded(conn(), QStringLiteral("UPDATE Users SET Name = ? WHERE MaUser = ?"), {QStringLiteral("Tên"), QStringLiteral("a")});
         GhiNhatky(QStringLiteral("x"), QStringLiteral("y"), QStringLiteral("z"));
         tx.commit();
     };

@@ -5,6 +5,8 @@
 #include "testkit/Guard.h"
 #include "shared/modGlobal.h"
 #include "shared/modHoso.h"
+#include "students/StudentRecord.h"
+#include "teachers/TeacherRecord.h"
 
 namespace {
 
@@ -79,23 +81,23 @@ protected:
     // A table the delete needs is gone, so the delete fails part-way.
     void breakTable(const char *table) { seed(QStringLiteral("DROP TABLE %1").arg(QLatin1String(table))); }
     void seed(const QString &sql) { testkit::seeded(conn(), sql); }
-    // The routines run inside the delete that calls them (the record's, the
-    // grid's), whose transaction is the save's for the tables they name.
-    void deleting(const QStringList &tables, const std::function<void()> &run) { testkit::insideSave(conn(), tables, run); }
-    void deleteStudent(const QString &maSV)
+    // As their record windows delete them, compared as they loaded them.
+    static recordsave::Snapshot studentShown(const QString &maSV)
     {
-        deleting(modHoso::StudentDeleteTables(), [&] { modHoso::XoaSVHet(maSV); });
+        return studentrecord::SnapshotOf(studentrecord::LoadRecord(maSV), studentrecord::UndergraduateFields());
     }
-    void deleteTeacher(const QString &maGV)
+    static recordsave::Snapshot teacherShown(const QString &maGV)
     {
-        deleting(modHoso::TeacherDeleteTables(), [&] { modHoso::XoaGVHet(maGV); });
+        return teacherrecord::SnapshotOf(teacherrecord::LoadRecord(maGV, false));
     }
-    bool deleteEnrolment(const QString &maSV, const QString &maLHP)
+    void deleteStudent(const QString &maSV) { deleteStudent(maSV, studentShown(maSV)); }
+    void deleteStudent(const QString &maSV, const recordsave::Snapshot &shown)
     {
-        bool removed = false;
-        deleting(modGlobal::EnrolmentDeleteTables(), [&] { removed = modGlobal::XoaSVLopHP(maSV, maLHP); });
-        return removed;
+        studentrecord::DeleteRecord(maSV, shown, studentrecord::UndergraduateFields());
     }
+    void deleteTeacher(const QString &maGV) { teacherrecord::DeleteRecord(maGV, teacherShown(maGV)); }
+    // Under the section's lock, in a locked write of its own.
+    bool deleteEnrolment(const QString &maSV, const QString &maLHP) { return modGlobal::XoaSVLopHP(maSV, maLHP); }
 };
 
 TEST_P(Cascades, StudentGoesWithEverythingThatHangsOnIt)
@@ -122,10 +124,11 @@ TEST_P(Cascades, StudentGoesWithEverythingThatHangsOnIt)
 
 TEST_P(Cascades, FailedStudentDeleteChangesNothing)
 {
+    const recordsave::Snapshot shown = studentShown(QStringLiteral("C12ABC01_001"));
     breakTable("Baove");
     const int before = rowsOf(QStringLiteral("C12ABC01_001"));
     ASSERT_GT(before, 20);
-    EXPECT_THROW(deleteStudent(QStringLiteral("C12ABC01_001")), db::DbError);
+    EXPECT_THROW(deleteStudent(QStringLiteral("C12ABC01_001"), shown), db::DbError);
     EXPECT_EQ(rowsOf(QStringLiteral("C12ABC01_001")), before);
     EXPECT_EQ(dadangky("111CDM210501"), 2);
     EXPECT_EQ(logRows(), 0);
@@ -178,8 +181,9 @@ TEST_P(Cascades, FailedTeacherDeleteChangesNothing)
     seed(QStringLiteral("UPDATE Sinhvien SET MaGVHD = NULL"));
     seed(QStringLiteral("UPDATE Lop SET MaGV = NULL"));
     row("QTCongtacGV", {{"MaGV", QStringLiteral("CDM001")}});
+    const recordsave::Snapshot shown = teacherShown(QStringLiteral("CDM001"));
     breakTable("QuanheGDGV");
-    EXPECT_THROW(deleteTeacher(QStringLiteral("CDM001")), db::DbError);
+    EXPECT_THROW(teacherrecord::DeleteRecord(QStringLiteral("CDM001"), shown), db::DbError);
     EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM QTCongtacGV")), 1);
     EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM Giaovien")), 2);
     EXPECT_EQ(logRows(), 0);

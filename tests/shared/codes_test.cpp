@@ -5,6 +5,7 @@
 
 #include "shared/CodeMaker.h"
 #include "shared/RecordSave.h"
+#include "shared/db/LockedWrite.h"
 #include "shared/db/WriteGuard.h"
 #include "shared/modDeclares.h"
 #include "shared/modGlobal.h"
@@ -173,7 +174,7 @@ TEST_P(RecordCodes, TestsHistoryAndYearCounts)
     db::writeguard::enable([&](const db::writeguard::Write &w) { outside << w.statement; },
                            [&](const db::writeguard::Write &w) { writes << w.statement; });
     TinhTuoiSV(QStringLiteral("C12ABC01"));
-    db::writeguard::disable();
+    testkit::guardOn();
     EXPECT_TRUE(outside.isEmpty()) << outside.join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(writes.size(), 1) << writes.join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(age("Tuoidoan", "C12ABC01_001").toInt(), year - 2006);
@@ -184,8 +185,15 @@ TEST_P(RecordCodes, TestsHistoryAndYearCounts)
     EXPECT_EQ(age("Tuoidoi", "C12ABC01_003").toInt(), year - 1993);
     EXPECT_TRUE(age("Tuoidoi", "C12ABC01_001").isNull());
 
-    GhiQTHoctap(QStringLiteral("C12ABC01_001"), QStringLiteral("Chuyển lớp"), QStringLiteral("Lớp K'Nao"));
-    GhiQTHoctap(QStringLiteral("C12ABC01_001"), QStringLiteral("Nhập mới"), QString());
+    // History lines are written inside a save of the student, under his lock.
+    const QString first = QStringLiteral("C12ABC01_001");
+    db::lockedWrite(
+        conn(), {QStringLiteral("a student's history"), {{QStringLiteral("QTHoctap"), QStringList{first}}}, {}, {}},
+        [&] { ASSERT_FALSE(conn().scalar(QStringLiteral("SELECT MaSV FROM Sinhvien WHERE MaSV = ?"), {first}).isNull()); },
+        [&] {
+            GhiQTHoctap(first, QStringLiteral("Chuyển lớp"), QStringLiteral("Lớp K'Nao"));
+            GhiQTHoctap(first, QStringLiteral("Nhập mới"), QString());
+        });
     db::Recordset rs = conn().query(QStringLiteral("SELECT Noidung, Lop, Ghichu, Thoigian FROM QTHoctap ORDER BY Noidung"));
     ASSERT_EQ(rs.RecordCount(), 2);
     EXPECT_EQ(rs[QStringLiteral("Ghichu")].toString(), QStringLiteral("Lớp K'Nao"));

@@ -12,7 +12,6 @@
 #include "shared/db/WriteGuard.h"
 #include "shared/RecordSave.h"
 #include "testkit/Guard.h"
-#include "testkit/Race.h"
 #include "shared/db/RowUpdate.h"
 #include "shared/modDeclares.h"
 #include "shared/modGlobal.h"
@@ -671,69 +670,14 @@ TEST_P(DataLayer, SettingsTable)
 {
     using namespace modDeclares;
     EXPECT_EQ(ReadIniDB(QStringLiteral("frmDSSV"), QStringLiteral("Tieude1"), QStringLiteral("def")), QStringLiteral("def"));
-    WriteIniDB(QStringLiteral("frmDSSV"), QStringLiteral("Tieude1"), QStringLiteral("Danh sách 'A', B"));
-    WriteIniDB(QStringLiteral("frmDSSV"), QStringLiteral("Tieude1"), QStringLiteral("Danh sách 'C'"));
-    EXPECT_EQ(ReadIniDB(QStringLiteral("frmDSSV"), QStringLiteral("Tieude1"), QStringLiteral("def")), QStringLiteral("Danh sách 'C'"));
-    EXPECT_EQ(conn().scalar(QStringLiteral("SELECT count(*) FROM IniString")).toInt(), 1);
     {
-        const testkit::Seeding seed("a setting stored as Null");
+        const testkit::Seeding seed("a setting, and one stored as Null");
+        conn().exec(QStringLiteral("INSERT INTO IniString (iSection, iName, iValue) VALUES (?, ?, ?)"),
+                    {QStringLiteral("frmDSSV"), QStringLiteral("Tieude1"), QStringLiteral("Danh sách 'C'")});
         conn().exec(QStringLiteral("INSERT INTO IniString (iSection, iName, iValue) VALUES ('S', 'N', NULL)"));
     }
+    EXPECT_EQ(ReadIniDB(QStringLiteral("frmDSSV"), QStringLiteral("Tieude1"), QStringLiteral("def")), QStringLiteral("Danh sách 'C'"));
     EXPECT_EQ(ReadIniDB(QStringLiteral("S"), QStringLiteral("N"), QStringLiteral("def")), QStringLiteral("def"));
-}
-
-// Workstations saving shared settings of one section at once: each a name of
-// its own, new every round, and all of them one name.
-QString ownSetting(int writer, int round)
-{
-    return QStringLiteral("Tieude%1_%2").arg(round).arg(writer);
-}
-
-QString sharedSetting(int round)
-{
-    return QStringLiteral("Chung%1").arg(round);
-}
-
-QString settingValue(int writer, int round)
-{
-    return QStringLiteral("Danh sách '%1' của máy %2").arg(round).arg(writer);
-}
-
-const bool settingsCase = race::registerCase({
-    .name = "shared settings at once",
-    .shape = {3, 10},
-    .prepare = {},
-    .begin = {},
-    .act =
-        [](int writer, int round) {
-            return race::attempt([&] {
-                modDeclares::WriteIniDB(QStringLiteral("frmDSSV"), ownSetting(writer, round), settingValue(writer, round));
-                modDeclares::WriteIniDB(QStringLiteral("frmDSSV"), sharedSetting(round), settingValue(writer, round));
-            });
-        },
-    .check =
-        [](int round, const QVector<race::Outcome> &outcomes, race::Tally &t) {
-            t.declare(QStringLiteral("settings lost"));
-            t.declare(QStringLiteral("settings doubled"));
-            QStringList written;
-            for (int w = 0; w < outcomes.size(); ++w) {
-                written << settingValue(w, round);
-                if (outcomes.at(w).ok &&
-                    modDeclares::ReadIniDB(QStringLiteral("frmDSSV"), ownSetting(w, round), QString()) != settingValue(w, round))
-                    t.add(QStringLiteral("settings lost"));
-            }
-            const int shared = gConnection.scalar(QStringLiteral("SELECT count(*) FROM IniString WHERE iName = ?"), {sharedSetting(round)}).toInt();
-            t.add(QStringLiteral("settings doubled"), std::max(0, shared - 1));
-            if (!written.contains(modDeclares::ReadIniDB(QStringLiteral("frmDSSV"), sharedSetting(round), QString())))
-                t.add(QStringLiteral("settings lost"));
-        },
-    .finish = {},
-    .expected = {},
-});
-
-TEST_P(DataLayer, SettingsSavedAtOnceOnSeveralWorkstationsKeepEveryName)
-{
-    race::expectClean(race::run("shared settings at once", settings()));
 }
 
 TEST_P(DataLayer, Catalogue)
@@ -838,26 +782,28 @@ TEST(SqliteFile, ANewDatabaseAndItsJournalFilesAreReadableByTheOwnerOnly)
     c.close();
 }
 
-// Nothing outside the shared machinery opens a write scope: its constructor
-// is theirs alone.
-static_assert(!std::is_constructible_v<WriteScope, Connection &, const QString &, const QStringList &>);
-static_assert(!std::is_default_constructible_v<WriteScope> && !std::is_copy_constructible_v<WriteScope>);
-// Nor a schema transaction: DDL outside the schema's machinery has none to run in.
-static_assert(!std::is_constructible_v<SchemaTransaction, Connection &>);
-static_assert(!std::is_constructible_v<SchemaTransaction, Connection &, const QStringList &>);
-
 // The guard's reports while a test runs; the kit's own guard again at its end.
 struct GuardRecorder {
-    QStringList statements, reasons;
+    QStringList statements, reasons, tables;
     GuardRecorder()
     {
         writeguard::enable([this](const writeguard::Write &w) {
             statements << w.statement;
             reasons << w.reason;
+            tables << w.table.toLower();
         });
     }
     ~GuardRecorder() { testkit::guardOn(); }
+    void clear()
+    {
+        statements.clear();
+        reasons.clear();
+        tables.clear();
+    }
 };
+
+// A re-check that finds the students as the test left them.
+const auto asShown = [] {};
 
 // Writes outside the shared saves are reported with their statement, whatever
 // entry they took (a plain statement, a record set's update or delete); so
@@ -886,9 +832,9 @@ TEST_P(DataLayer, WriteGuardReportsEveryWriteOutsideTheSharedSaves)
     EXPECT_EQ(guard.reasons.value(0), QStringLiteral("outside any scope"));
 
     // The locked write covers the tables it names, nested writes too, and no other.
-    guard.statements.clear();
+    guard.clear();
     const WritePlan students{QStringLiteral("students"), {{QStringLiteral("Sinhvien"), QStringList{first}}}, {}, {}};
-    lockedWrite(c, students, {}, [&] {
+    lockedWrite(c, students, asShown, [&] {
         c.exec(update, {QStringLiteral("B"), first});
         c.exec(rename, {QStringLiteral("Lớp A1"), QStringLiteral("C12ABC01")});
     });
@@ -897,7 +843,7 @@ TEST_P(DataLayer, WriteGuardReportsEveryWriteOutsideTheSharedSaves)
     EXPECT_FALSE(writeguard::inScope(c));
 
     // A refused re-check writes nothing and opens no scope.
-    guard.statements.clear();
+    guard.clear();
     EXPECT_THROW(lockedWrite(c, students, [] { throw DbError(QStringLiteral("refused")); }, [&] { c.exec(update, {QStringLiteral("C"), first}); }),
                  DbError);
     EXPECT_EQ(c.scalar(QStringLiteral("SELECT Ten FROM Sinhvien WHERE MaSV = ?"), {first}).toString(), QStringLiteral("B"));
@@ -919,7 +865,7 @@ TEST_P(DataLayer, WriteGuardReportsEveryWriteOutsideTheSharedSaves)
     EXPECT_EQ(guard.statements, (QStringList{update, rename}));
 
     // Changes of shared tables are writes; a temporary table is the connection's own.
-    guard.statements.clear();
+    guard.clear();
     const QStringList ddl{QStringLiteral("CREATE TABLE Moi (a INTEGER)"), QStringLiteral("CREATE INDEX ixMoi ON Moi (a)"),
                           QStringLiteral("ALTER TABLE Moi ADD COLUMN b INTEGER"), QStringLiteral("DROP TABLE Moi")};
     for (const QString &sql : ddl)
@@ -928,15 +874,18 @@ TEST_P(DataLayer, WriteGuardReportsEveryWriteOutsideTheSharedSaves)
     c.exec(QStringLiteral("INSERT INTO Tam (a) VALUES (1)"));
     c.exec(QStringLiteral("DROP TABLE Tam"));
     EXPECT_EQ(guard.statements, ddl);
-    // The schema's own transaction: every table for the upgrade, the named ones for a list's column.
-    guard.statements.clear();
+    // Dropped, its name is no longer the connection's own.
+    c.exec(QStringLiteral("CREATE TABLE Tam (a INTEGER)"));
+    EXPECT_EQ(guard.statements.size(), ddl.size() + 1);
     {
-        SchemaTransaction upgrade = testkit::SchemaChange::open(c);
-        c.exec(QStringLiteral("CREATE TABLE Moi (a INTEGER)"));
-        upgrade.commit();
+        const testkit::Seeding seed("the test's table dropped");
+        c.exec(QStringLiteral("DROP TABLE Tam"));
     }
+    // The schema's own transaction: the tables it names, a table rebuilt through its copy included.
+    guard.clear();
     {
-        SchemaTransaction column = testkit::SchemaChange::open(c, {QStringLiteral("Moi")});
+        SchemaTransaction column = testkit::schemaChange(c, {QStringLiteral("Moi")});
+        c.exec(QStringLiteral("CREATE TABLE Moi (a INTEGER)"));
         c.exec(QStringLiteral("ALTER TABLE Moi ADD COLUMN b INTEGER"));
         // A named table rebuilt through its copy, as a column's new type is made on SQLite.
         c.exec(QStringLiteral("CREATE TABLE Moi_rebuild (a INTEGER, b INTEGER)"));
@@ -949,7 +898,7 @@ TEST_P(DataLayer, WriteGuardReportsEveryWriteOutsideTheSharedSaves)
     EXPECT_EQ(guard.statements, (QStringList{QStringLiteral("CREATE TABLE Lop_rebuild (a INTEGER)"),
                                              QStringLiteral("ALTER TABLE Lop ADD COLUMN c INTEGER")}));
 
-    guard.statements.clear();
+    guard.clear();
     Recordset rs = Recordset::open(c, QStringLiteral("select * from Sinhvien order by MaSV"));
     rs.MoveLast();
     rs.set(QStringLiteral("Ten"), QStringLiteral("E"));
@@ -962,6 +911,96 @@ TEST_P(DataLayer, WriteGuardReportsEveryWriteOutsideTheSharedSaves)
     writeguard::disable();
     c.exec(update, {QStringLiteral("F"), first});
     EXPECT_EQ(guard.statements.size(), 2);
+}
+
+// A write that compares nothing is refused before it locks: a locked write
+// with no re-check. An add needs no re-check; its scope lets inserts through
+// and the writes of the rows they made, nothing else, and so does a record
+// save's add.
+TEST_P(DataLayer, WritesThatCompareNothingAreRefusedAndAddsOnlyAdd)
+{
+    Connection &c = conn();
+    GuardRecorder guard;
+    const QString first = QStringLiteral("C12ABC01_001");
+    const QString rename = QStringLiteral("UPDATE Sinhvien SET Ten = ? WHERE MaSV = ?");
+    const auto write = [&] { c.exec(rename, {QStringLiteral("X"), first}); };
+    const WritePlan students{QStringLiteral("students"), {{QStringLiteral("Sinhvien"), QStringList{first}}}, {}, {}};
+    EXPECT_THROW(lockedWrite(c, students, {}, write), std::logic_error);
+    EXPECT_NE(c.scalar(QStringLiteral("SELECT Ten FROM Sinhvien WHERE MaSV = ?"), {first}).toString(), QStringLiteral("X"));
+    EXPECT_EQ(guard.statements, QStringList());
+
+    const QString insert = QStringLiteral("INSERT INTO Sinhvien (MaSV, Ten, MaL) VALUES (?, ?, ?)");
+    const QString replace = QStringLiteral("INSERT OR REPLACE INTO Sinhvien (MaSV, Ten, MaL) VALUES (?, ?, ?)");
+    const WritePlan added{QStringLiteral("a student added"), {{QStringLiteral("Sinhvien"), QStringList{QStringLiteral("C12ABC01_009")}}}, {}, {}};
+    lockedAdd(c, added, [&] {
+        c.exec(insert, {QStringLiteral("C12ABC01_009"), QStringLiteral("Mới"), QStringLiteral("C12ABC01")});
+        // The row it added, named by its new code, it may write on.
+        c.exec(rename, {QStringLiteral("Mới"), QStringLiteral("c12abc01_009")});
+        write();
+        // Read, never run: the guard judges the text.
+        writeguard::check(c, replace);
+    });
+    {
+        Transaction tx(c);
+        recordsave::adding(c, {QStringLiteral("Sinhvien")});
+        c.exec(insert, {QStringLiteral("C12ABC01_010"), QStringLiteral("Mới"), QStringLiteral("C12ABC01")});
+        write();
+        tx.commit();
+    }
+    EXPECT_EQ(guard.statements, (QStringList{rename, replace, rename}));
+    for (const QString &reason : std::as_const(guard.reasons))
+        EXPECT_TRUE(reason.contains(QLatin1String("only adds rows"))) << reason.toStdString();
+    EXPECT_EQ(c.scalar(QStringLiteral("SELECT count(*) FROM Sinhvien WHERE Ten = 'Mới'")).toInt(), 2);
+}
+
+// A key's cascade writes the tables that point to it: a scope that changes
+// a student's code names them, one that sets another column need not.
+TEST_P(DataLayer, WriteGuardSeesTheCascadesOfTheSchemasKeys)
+{
+    Connection &c = conn();
+    GuardRecorder guard;
+    const auto cascaded = [](const QString &table, const QStringList &columns, bool deleting) {
+        QStringList out;
+        for (const writeguard::Cascade &k : writeguard::cascadesOf(table, columns, deleting))
+            out << k.table;
+        out.sort();
+        return out;
+    };
+    const QStringList codeFollows = cascaded(QStringLiteral("Sinhvien"), {QStringLiteral("MaSV")}, false);
+    for (const char *t : {"sinhvienlophp", "ketqualophp1", "ketqua", "tongkethk", "hocphi", "diemdanh", "qthoctap", "hoidong"})
+        EXPECT_TRUE(codeFollows.contains(QLatin1String(t))) << t << " in " << codeFollows.join(QLatin1Char(',')).toStdString();
+    EXPECT_EQ(cascaded(QStringLiteral("Sinhvien"), {QStringLiteral("Ten")}, false), QStringList());
+    // A nationality's code, renamed, follows into the students and on from nowhere.
+    EXPECT_EQ(cascaded(QStringLiteral("Quoctich"), {}, false), QStringList{QStringLiteral("sinhvien")});
+    EXPECT_EQ(cascaded(QStringLiteral("Baocao"), {}, true), QStringList{QStringLiteral("noidungbc")});
+
+    const QString first = QStringLiteral("C12ABC01_001");
+    const QString move = QStringLiteral("UPDATE Sinhvien SET MaSV = ?, MaL = ? WHERE MaSV = ?");
+    const WritePlan plan{QStringLiteral("a student's code"), {{QStringLiteral("Sinhvien"), QStringList{first}}}, {}, {}};
+    // The guard reads the statements; the test's tables hold no cascade of their own.
+    lockedWrite(c, plan, asShown, [&] {
+        writeguard::check(c, move);
+        writeguard::check(c, QStringLiteral("UPDATE Sinhvien SET Ten = ?, Diem = ? WHERE MaSV = ?"));
+    });
+    EXPECT_EQ(QSet<QString>(guard.tables.cbegin(), guard.tables.cend()),
+              QSet<QString>(codeFollows.cbegin(), codeFollows.cend()));
+    for (const QString &reason : std::as_const(guard.reasons))
+        EXPECT_TRUE(reason.endsWith(QLatin1String("written by a cascade from Sinhvien"))) << reason.toStdString();
+    EXPECT_EQ(QSet<QString>(guard.statements.cbegin(), guard.statements.cend()).size(), 1);
+
+    // Named, they pass.
+    guard.clear();
+    {
+        SchemaTransaction named = testkit::schemaChange(c, QStringList{QStringLiteral("Sinhvien")} + codeFollows);
+        writeguard::check(c, move);
+    }
+    EXPECT_EQ(guard.statements, QStringList());
+
+    // A temporary table named like a shared one would hide it.
+    guard.clear();
+    writeguard::check(c, QStringLiteral("CREATE TEMP TABLE Sinhvien (MaSV TEXT)"));
+    EXPECT_EQ(guard.tables, QStringList{QStringLiteral("sinhvien")});
+    EXPECT_TRUE(guard.reasons.value(0).contains(QLatin1String("temporary table named like"))) << guard.reasons.value(0).toStdString();
 }
 
 // A test's own data passes the guard while the test says it seeds.
@@ -984,7 +1023,7 @@ TEST_P(DataLayer, LockedWriteTakesTheRulesLocks)
 {
     Connection &c = conn();
     const WritePlan unknown{QStringLiteral("unknown"), {{QStringLiteral("Khongco"), QStringList{QStringLiteral("x")}}}, {}, {}};
-    EXPECT_THROW(lockedWrite(c, unknown, {}, [] {}), std::logic_error);
+    EXPECT_THROW(lockedWrite(c, unknown, asShown, [] {}), std::logic_error);
     if (!isPostgres())
         return; // SQLite's write transaction holds the whole database
     const QString first = QStringLiteral("C12ABC01_001");
@@ -1001,34 +1040,84 @@ TEST_P(DataLayer, LockedWriteTakesTheRulesLocks)
     }, [] {});
 }
 
-TEST(WriteGuard, WrittenTableOfEachStatementKind)
+// What the guard reads a statement text to write, every shape either engine
+// runs: "kind table" per write, or why it cannot be read.
+TEST(WriteGuard, ReadsEveryStatementShapeOrSaysItCannot)
 {
     const struct {
         const char *sql;
-        const char *table;
+        const char *writes;
     } cases[] = {
-        {"INSERT INTO Sinhvien (MaSV) VALUES (?)", "Sinhvien"},
-        {"  insert or replace into IniString VALUES (?, ?, ?)", "IniString"},
-        {"REPLACE INTO Dorongcot VALUES (?)", "Dorongcot"},
-        {"\n UPDATE Lop SET Tenlop = ?", "Lop"},
-        {"UPDATE ONLY \"Lop\" SET Tenlop = ?", "Lop"},
-        {"delete from temp.Tam", "temp.Tam"},
-        {"TRUNCATE TABLE Diem", "Diem"},
-        {"WITH x AS (SELECT 1) UPDATE Lop SET Tenlop = ? FROM x", "Lop"},
+        {"INSERT INTO Sinhvien (MaSV) VALUES (?)", "insert Sinhvien"},
+        {"  insert or replace into IniString VALUES (?, ?, ?)", "replace IniString"},
+        {"REPLACE INTO Dorongcot VALUES (?)", "replace Dorongcot"},
+        {"\n UPDATE Lop SET Tenlop = ?", "update Lop(tenlop)"},
+        {"UPDATE ONLY \"Lop\" SET Tenlop = ?", "update Lop(tenlop)"},
+        {"UPDATE Sinhvien AS s SET MaSV = ?, MaL = ? FROM Lop WHERE s.MaL = Lop.MaL", "update Sinhvien(masv,mal)"},
+        {"UPDATE Lop SET (Tenlop, MaNG) = (?, ?)", "update Lop(tenlop,mang)"},
+        {"delete from temp.Tam", "delete temp.Tam"},
+        {"TRUNCATE TABLE Diem", "truncate Diem"},
+        {"TRUNCATE a, ONLY b * RESTART IDENTITY", "truncate a; truncate b"},
+        {"-- the class's name\nUPDATE Lop SET Tenlop = ?", "update Lop(tenlop)"},
+        {"/* a /* nested */ note */ DELETE FROM Lop", "delete Lop"},
+        {"UPDATE `Lop` SET Tenlop = 'DELETE FROM Sinhvien'", "update Lop(tenlop)"},
+        {"INSERT INTO [Dorongcot] (MaBC) VALUES ('x')", "insert Dorongcot"},
+        {"WITH x AS (SELECT 1) UPDATE Lop SET Tenlop = ? FROM x", "update Lop(tenlop)"},
+        {"WITH x AS (SELECT 1) INSERT OR REPLACE INTO IniString SELECT * FROM x", "replace IniString"},
+        {"WITH x AS (SELECT 1) REPLACE INTO IniString SELECT * FROM x", "replace IniString"},
+        {"SELECT * FROM (SELECT 1) t WHERE EXISTS (SELECT 1)", ""},
+        {"WITH gone AS (DELETE FROM Lop WHERE MaL = ? RETURNING MaL) SELECT count(*) FROM gone", "delete Lop"},
         {"WITH x AS (SELECT 1) SELECT * FROM x", ""},
+        {"EXPLAIN ANALYZE UPDATE Lop SET Tenlop = ?", "update Lop(tenlop)"},
+        {"EXPLAIN (ANALYZE, BUFFERS) DELETE FROM Lop", "delete Lop"},
+        {"EXPLAIN UPDATE Lop SET Tenlop = ?", ""},
+        {"EXPLAIN QUERY PLAN DELETE FROM Lop", ""},
+        {"SELECT 1; DELETE FROM Lop", "delete Lop"},
+        {"UPDATE Lop SET Tenlop = 'a;b'; UPDATE Sinhvien SET Ten = ?;", "update Lop(tenlop); update Sinhvien(ten)"},
+        {"DO $$ BEGIN UPDATE Lop SET Tenlop = 'x'; DELETE FROM Sinhvien; END $$", "update Lop(tenlop); delete Sinhvien"},
+        {"DO LANGUAGE plpgsql $body$ BEGIN EXECUTE 'DELETE FROM ' || 'Lop'; END $body$", "cannot read"},
+        {"INSERT INTO Ketqua (MaSV, MaHP) VALUES (?, ?) ON CONFLICT (MaSV, MaHP) DO UPDATE SET DHP = excluded.DHP",
+         "insert Ketqua; update Ketqua(dhp)"},
+        {"INSERT INTO Ketqua (MaSV) VALUES (?) ON CONFLICT DO NOTHING", "insert Ketqua"},
         {"SELECT MaSV FROM Sinhvien WHERE MaSV = ? FOR UPDATE", ""},
-        {"SELECT Updated FROM Lop", ""},
-        {"CREATE TABLE Tam (a INTEGER)", "Tam"},
-        {"create temp table if not exists Tam (a INTEGER)", "Tam"},
-        {"CREATE UNIQUE INDEX IF NOT EXISTS ixSV ON Sinhvien (Maso) WHERE Maso IS NOT NULL", "Sinhvien"},
-        {"ALTER TABLE \"Sinhvien\" DROP COLUMN Fld01", "Sinhvien"},
-        {"DROP TABLE IF EXISTS Lop", "Lop"},
+        {"SELECT MaLHP FROM LopHP FOR NO KEY UPDATE SKIP LOCKED", ""},
+        {"SELECT Updated, replace(Ten, 'a', 'b') FROM Lop", ""},
+        {"SELECT 1 AS delete", "cannot read"},
+        {"CREATE TABLE Tam (a INTEGER)", "schema Tam"},
+        {"create temp table if not exists Tam (a INTEGER)", "schema Tam temporary"},
+        {"CREATE UNIQUE INDEX IF NOT EXISTS ixSV ON Sinhvien (Maso) WHERE Maso IS NOT NULL", "schema Sinhvien"},
+        {"CREATE TABLE C (MaP TEXT REFERENCES P (MaP) ON UPDATE CASCADE ON DELETE CASCADE)", "schema C"},
+        {"CREATE TRIGGER t AFTER INSERT ON Lop BEGIN UPDATE Sinhvien SET Ten = 'x'; DELETE FROM Nhatky; END; DELETE FROM Lop",
+         "schema Lop; delete Lop"},
+        {"ALTER TABLE \"Sinhvien\" DROP COLUMN Fld01", "schema Sinhvien"},
+        {"DROP TABLE IF EXISTS Lop, Sinhvien", "schema Lop dropped; schema Sinhvien dropped"},
         {"CREATE DATABASE t1", ""},
         {"DROP DATABASE IF EXISTS t1 WITH (FORCE)", ""},
         {"CREATE EXTENSION IF NOT EXISTS citext", ""},
+        {"PRAGMA foreign_keys = OFF", ""},
+        {"PRAGMA wal_checkpoint(TRUNCATE)", ""},
+        {"CALL renumber()", "cannot read"},
     };
-    for (const auto &k : cases)
-        EXPECT_EQ(writeguard::writtenTable(QString::fromUtf8(k.sql)), QString::fromUtf8(k.table)) << k.sql;
+    const auto kindName = [](writeguard::TableWrite::Kind k) {
+        static const char *const names[] = {"insert", "update", "delete", "replace", "truncate", "schema"};
+        return QLatin1String(names[k]);
+    };
+    for (const auto &k : cases) {
+        const writeguard::Reading r = writeguard::read(QString::fromUtf8(k.sql));
+        QStringList got;
+        for (const writeguard::TableWrite &w : r.writes) {
+            QString one = kindName(w.kind) + QLatin1Char(' ') + w.table;
+            if (w.kind == writeguard::TableWrite::Update && !w.columns.isEmpty())
+                one += QLatin1Char('(') + w.columns.join(QLatin1Char(',')) + QLatin1Char(')');
+            if (w.temporary)
+                one += QStringLiteral(" temporary");
+            if (w.dropped)
+                one += QStringLiteral(" dropped");
+            got << one;
+        }
+        const QString seen = r.unreadable.isEmpty() ? got.join(QStringLiteral("; ")) : QStringLiteral("cannot read");
+        EXPECT_EQ(seen, QString::fromUtf8(k.writes)) << k.sql << (r.unreadable.isEmpty() ? "" : " — ") << r.unreadable.toStdString();
+    }
 }
 
 } // namespace

@@ -3,6 +3,8 @@
 // and the test that runs it from two workstations. The list is read from the
 // code, not from the windows: a new write statement with no entry fails here.
 #include "shared/db/OwnerLock.h"
+#include "shared/db/SchemaOps.h"
+#include "shared/db/WriteGuard.h"
 
 #include <gtest/gtest.h>
 
@@ -14,19 +16,25 @@
 #include <QSet>
 #include <QStringList>
 #include <QVector>
+#include <optional>
+#include <type_traits>
 
 namespace {
 
-// A statement that writes: the routine holding its literal, its line, its text.
+// A statement that writes: the routine holding its literal, its line, its
+// text, and the table it writes when the text names it.
 struct WriteStatement {
     QString routine;
     int line = 0;
     QString text;
+    QString table;
 };
 
 // True when the literal's text (leading blanks dropped) is a statement that
-// writes, its table named or built at run time ("UPDATE %1 SET", "DELETE FROM " + t).
-// SQL is written upper or lower case; "Delete" is a caption.
+// writes, in any case, its table named or built at run time ("UPDATE %1
+// SET", "DELETE FROM " + t); or a verb chosen elsewhere: the verb alone, held
+// in a variable ("DELETE"), or the rest of a statement whose verb .arg()
+// gives ("%1 FROM Lop"). A caption ("Delete", "Xóa") or a key ("update") is none.
 bool writes(const QString &literal)
 {
     // Leading blanks only: "UPDATE " + table is a statement, "update" a key.
@@ -34,23 +42,33 @@ bool writes(const QString &literal)
     while (from < literal.size() && literal[from].isSpace())
         ++from;
     const QString t = literal.mid(from);
-    static const QRegularExpression firstWord(QStringLiteral("^[A-Za-z]+"));
-    const QString word = firstWord.match(t).captured();
-    if (word.isEmpty() || (word != word.toUpper() && word != word.toLower()))
-        return false;
+    static const QRegularExpression verbAlone(QStringLiteral(R"(^(?:INSERT|UPDATE|DELETE|REPLACE|TRUNCATE|MERGE)\s*$)"));
+    if (verbAlone.match(t).hasMatch())
+        return true;
     const QString u = t.toUpper();
     // A table named, %N or the end of the literal (the table follows in code).
-    static const QString table = QStringLiteral(R"((?:[\w\[\]."%]+|$))");
+    static const QString table = QStringLiteral(R"((?:[\w\[\]."`%]+|$))");
     static const QRegularExpression statement(
-        QStringLiteral(R"(^(?:INSERT\s+(?:OR\s+\w+\s+)?(?:INTO\b|$)|REPLACE\s+INTO\b|UPDATE\s+%1(?:\s+SET\b|\s*$)|UPDATE\s+$)"
-                       R"(|DELETE\s+(?:FROM\b|$)|DELETE\s+%1\s*$)"
-                       R"(|(?:ALTER|DROP|CREATE)(?:\s+[A-Z]+\b|\s+$))"
-                       R"(|TRUNCATE\b|MERGE\s+INTO\b))")
+        QStringLiteral(R"(^(?:INSERT\s+(?:OR\s+\w+\s+)?(?:INTO\b|$)|REPLACE\s+INTO\b|UPDATE\s+(?:OR\s+\w+\s+)?%1(?:\s+(?:AS\s+)?\w*\s*SET\b|\s*$)|UPDATE\s+$)"
+                       R"(|DELETE\s+(?:FROM\b|$))"
+                       R"(|CREATE\s+(?:UNIQUE\s+|TEMP\s+|TEMPORARY\s+)*(?:TABLE|INDEX|VIEW|TRIGGER)\b|ALTER\s+TABLE\b)"
+                       R"(|DROP\s+(?:TABLE|INDEX|VIEW|TRIGGER)\b|(?:ALTER|DROP|CREATE)\s+$)"
+                       R"(|TRUNCATE\s|MERGE\s+INTO\b|EXPLAIN\s+ANALY[SZ]E\s+(?:INSERT|UPDATE|DELETE)\b)"
+                       R"(|%\d+\s+(?:INTO|FROM)\b|%\d+\s+\S+\s+SET\b))")
             .arg(table));
     if (statement.match(u).hasMatch())
         return true;
-    static const QRegularExpression with(QStringLiteral(R"(^WITH\b[\s\S]*\b(?:INSERT\s+INTO|UPDATE\s+\S+\s+SET|DELETE\s+FROM)\b)"));
+    static const QRegularExpression with(QStringLiteral(R"(^WITH\b[\s\S]*\b(?:INSERT\s+(?:OR\s+\w+\s+)?INTO|REPLACE\s+INTO|UPDATE\s+\S+\s+SET|DELETE\s+FROM)\b)"));
     return with.match(u).hasMatch();
+}
+
+// The table a statement's literal names, when it does (not one built at run time).
+QString tableOf(const QString &text)
+{
+    if (text.contains(QLatin1Char('%')))
+        return {};
+    const db::writeguard::Reading r = db::writeguard::read(text);
+    return r.writes.isEmpty() ? QString() : r.writes.first().table.section(QLatin1Char('.'), -1);
 }
 
 // Scans C++ text: every literal (adjacent literals joined) that writes, with
@@ -62,6 +80,14 @@ bool writes(const QString &literal)
 class Scanner {
 public:
     explicit Scanner(const QString &text) : s(text) {}
+
+    // The routines and classes the text defines, namespaces included
+    // ("db::lockedWrite", "db::SchemaTransaction"; anonymous ones left out).
+    QStringList definitions;
+    // By routine (a test: "Suite.Name"), the names it uses.
+    QHash<QString, QSet<QString>> references;
+    // The namespace-level initialisers (a registration: "const bool x = add(...)").
+    QStringList initializers;
 
     QVector<WriteStatement> run()
     {
@@ -233,13 +259,16 @@ private:
         }
         addHeader(QLatin1Char('"'));
         addHeader(QLatin1Char('"'));
+        if (!atDeclarationLevel())
+            mention(text);
         if (writes(text))
-            found.push_back({routineHere(), first, text.simplified()});
+            found.push_back({routineHere(), first, text.simplified(), tableOf(text.simplified())});
     }
 
     // An identifier. A use of the data layer's statement builders inside a
-    // routine writes as a literal does: InsertSql(...), a RowUpdate made, a
-    // recordset's AddNew or Update.
+    // routine writes as a literal does: InsertSql(...), insertMissing(...), a
+    // RowUpdate made (in a variable or not), a recordset's AddNew, Update or
+    // Delete.
     void word()
     {
         const qsizetype start = i;
@@ -250,17 +279,33 @@ private:
             header += w;
             return;
         }
+        mention(w);
         static const QRegularExpression builder(QStringLiteral(
-            R"(\G(?:InsertSql\s*\(|RowUpdate(?:\s+\w+\s*[({]|\s*>\s*\()|AddNew\s*\(|Update\s*\(\s*\)))"));
+            R"(\G(?:InsertSql\s*\(|insertMissing\s*\(|RowUpdate(?:\s+\w+\s*(?:[({]|=)|\s*>\s*\(|\s*[({])|AddNew\s*\(|Update\s*\(\s*\)|Delete\s*\(\s*\)))"));
         const QRegularExpressionMatch m = builder.match(s, start);
         if (!m.hasMatch())
             return;
-        if (w == QLatin1String("Update") && !(start > 0 && (s[start - 1] == QLatin1Char('.') || s[start - 1] == QLatin1Char('>'))))
+        const bool member = start > 0 && (s[start - 1] == QLatin1Char('.') || s[start - 1] == QLatin1Char('>'));
+        if ((w == QLatin1String("Update") || w == QLatin1String("Delete")) && !member)
             return;
         const QString routine = routineHere();
-        if (routine.endsWith(w)) // a builder handing on to the shared one
+        // A builder handing on to the shared one.
+        if ((w == QLatin1String("InsertSql") || w == QLatin1String("insertMissing")) && routine.endsWith(w))
             return;
-        found.push_back({routine, line, s.mid(start, s.indexOf(QLatin1Char('\n'), start) - start).simplified()});
+        const QString text = s.mid(start, s.indexOf(QLatin1Char('\n'), start) - start).simplified();
+        static const QRegularExpression named(QStringLiteral(R"re(QStringLiteral\("(\w+)"\))re"));
+        const QString table = w == QLatin1String("InsertSql") || w == QLatin1String("insertMissing") || w == QLatin1String("RowUpdate")
+                                  ? named.match(text).captured(1)
+                                  : QString();
+        found.push_back({routine, line, text, table});
+    }
+
+    // A name the routine here uses: a call, a type, a window named in a literal.
+    void mention(const QString &name)
+    {
+        static const QRegularExpression identifier(QStringLiteral(R"(^[A-Za-z_]\w*$)"));
+        if (!atDeclarationLevel() && identifier.match(name).hasMatch())
+            references[routineHere()].insert(name);
     }
 
     QString prefixed(const QString &name) const
@@ -271,6 +316,22 @@ private:
                 parts << g.name;
         parts << name;
         return parts.join(QLatin1String("::"));
+    }
+
+    // A name as declared here, with the namespaces and classes around it.
+    QString qualified(const QString &name) const
+    {
+        QStringList parts;
+        for (const Group &g : stack) {
+            if (g.kind == Kind::Namespace && g.name.isEmpty())
+                return {}; // an anonymous namespace's: no other file can name it
+            if ((g.kind == Kind::Namespace || g.kind == Kind::Class) && !g.name.isEmpty())
+                parts << g.name;
+        }
+        if (!name.isEmpty())
+            parts << name;
+        QString q = parts.join(QLatin1String("::"));
+        return q.startsWith(QLatin1String("::")) ? q.mid(2) : q;
     }
 
     QString routineHere() const
@@ -290,12 +351,28 @@ private:
         static const QRegularExpression ns(QStringLiteral(R"(^\s*(?:inline\s+)?namespace\b|^\s*extern\s*""\s*$)"));
         static const QRegularExpression cls(QStringLiteral(R"(\b(?:class|struct|union|enum)\b)"));
         if (ns.match(header).hasMatch()) {
-            stack.push_back({Kind::Namespace, {}});
+            static const QRegularExpression nsName(QStringLiteral(R"(namespace\s+([\w:]+))"));
+            stack.push_back({Kind::Namespace, nsName.match(header).captured(1)});
         } else if (cls.match(header).hasMatch() && !header.contains(QLatin1Char('('))
                    && !header.contains(QLatin1Char('='))) {
             stack.push_back({Kind::Class, className(header)});
+            definitions << qualified(QString());
         } else {
+            static const QRegularExpression test(QStringLiteral(R"(\bTEST(?:_F|_P)?\(\s*(\w+)\s*,\s*(\w+)\s*\))"));
+            const QRegularExpressionMatch t = test.match(header);
+            if (t.hasMatch()) {
+                const QString name = t.captured(1) + QLatin1Char('.') + t.captured(2);
+                stack.push_back({Kind::Routine, name});
+                references[name].insert(t.captured(1)); // its fixture
+                return;
+            }
             stack.push_back({Kind::Routine, prefixed(routineName(header))});
+            // A brace inside parentheses ("f(int a = {})") opens no body.
+            if (header.count(QLatin1Char('(')) == header.count(QLatin1Char(')')))
+                definitions << qualified(routineName(header));
+            static const QRegularExpression initialiser(QStringLiteral(R"(^[^(]*=)"));
+            if (initialiser.match(header).hasMatch())
+                initializers << prefixed(routineName(header));
             return; // the header goes on past the body only for a constructor's member braces
         }
         header.clear();
@@ -398,6 +475,22 @@ QString readText(const QString &path)
     return QString::fromUtf8(f.readAll());
 }
 
+// Every source of the tree, by its path from the top.
+QMap<QString, QString> sourceTree()
+{
+    QMap<QString, QString> files;
+    const QDir root(sourceDir());
+    for (const char *top : {"src", "tests", "tools"}) {
+        QDirIterator it(root.filePath(QLatin1String(top)), {QStringLiteral("*.cpp"), QStringLiteral("*.h")}, QDir::Files,
+                        QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString path = it.next();
+            files.insert(root.relativeFilePath(path), readText(path));
+        }
+    }
+    return files;
+}
+
 // The shared machinery: the saves, whose statements are written under their
 // own locks and compares, the schema's, and the data layer's statement
 // builders (their uses are counted where they are made). A file, or one
@@ -407,6 +500,7 @@ const QSet<QString> &machinery()
     static const QSet<QString> parts{
         QStringLiteral("src/shared/grid/GridSave.cpp"),  QStringLiteral("src/shared/RecordSave.cpp"),
         QStringLiteral("src/shared/db/LockedWrite.cpp"), QStringLiteral("src/shared/db/SchemaOps.cpp"),
+        QStringLiteral("src/shared/db/WriteGuard.cpp"),  QStringLiteral("src/shared/db/WriteGuardSql.cpp"),
         QStringLiteral("src/shared/db/Recordset.cpp"),   QStringLiteral("src/shared/db/RowUpdate.cpp"),
         QStringLiteral("src/shared/ListColumns.cpp\tInsertSql"),
     };
@@ -435,11 +529,13 @@ QMap<Key, QVector<WriteStatement>> sourceWrites()
 }
 
 // An entry of the inventory: file, routine, its write statements, the lock
-// it writes under and the test that runs it from two workstations.
+// it writes under, the test that runs it from two workstations and what it
+// compares with what its window showed.
 struct Entry {
     QString file, routine;
     int statements = 0;
     QStringList locks, tests;
+    QString compares;
     int line = 0;
 };
 
@@ -454,6 +550,16 @@ const QSet<QString> &lockKinds()
     return kinds;
 }
 
+// Kinds under which no shared row is written as a window showed it: their
+// tables' rules do not apply.
+bool noSharedRow(const Entry &e)
+{
+    for (const char *k : {"schema", "install", "local", "scratch", "log"})
+        if (e.locks.contains(QLatin1String(k)))
+            return true;
+    return false;
+}
+
 QVector<Entry> parseInventory(const QString &text, QStringList &problems)
 {
     QVector<Entry> entries;
@@ -465,30 +571,21 @@ QVector<Entry> parseInventory(const QString &text, QStringList &problems)
         const QStringList f = l.split(QLatin1Char('\t'));
         bool ok = false;
         Entry e;
-        if (f.size() == 5)
+        if (f.size() == 6)
             e.statements = f.at(2).toInt(&ok);
         if (!ok) {
-            problems << QStringLiteral("%1:%2: not file, routine, statements, lock, test: %3").arg(kInventory).arg(n + 1).arg(l);
+            problems << QStringLiteral("%1:%2: not file, routine, statements, lock, test, compares: %3").arg(kInventory).arg(n + 1).arg(l);
             continue;
         }
         e.file = f.at(0);
         e.routine = f.at(1);
         e.locks = f.at(3).split(QLatin1Char(','), Qt::SkipEmptyParts);
         e.tests = f.at(4).split(QLatin1Char(','), Qt::SkipEmptyParts);
+        e.compares = f.at(5).trimmed();
         e.line = n + 1;
         entries << e;
     }
     return entries;
-}
-
-// Suite.Name of every test the text defines.
-QSet<QString> testsIn(const QString &text)
-{
-    QSet<QString> names;
-    static const QRegularExpression test(QStringLiteral(R"(\bTEST(?:_F|_P)?\(\s*(\w+)\s*,\s*(\w+)\s*\))"));
-    for (const QRegularExpressionMatch &m : test.globalMatch(text))
-        names << m.captured(1) + QLatin1Char('.') + m.captured(2);
-    return names;
 }
 
 QString quoted(const QVector<WriteStatement> &ws)
@@ -499,10 +596,141 @@ QString quoted(const QVector<WriteStatement> &ws)
     return out.join(QLatin1String("; "));
 }
 
+QString lastName(const QString &routine)
+{
+    return routine.section(QStringLiteral("::"), -1);
+}
+
+// What the tests of the tree run, read from the code: each routine (a test
+// "Suite.Name" too) with the names it uses; a test runs what it reaches
+// through them: its body, its fixture, and what its file registers at
+// namespace level (its race and window cases). Names are matched bare, so a
+// test may be told to reach more than it runs, never less.
+class TestReach {
+public:
+    void add(const QString &file, const QString &text)
+    {
+        Scanner sc(text);
+        sc.run();
+        for (auto it = sc.references.cbegin(); it != sc.references.cend(); ++it) {
+            const QString key = it.key() + QLatin1Char('@') + file;
+            m_uses.insert(key, it.value());
+            if (it.key().contains(QLatin1Char('.'))) {
+                m_tests.insert(it.key(), key);
+                m_fileOf.insert(key, file);
+                continue;
+            }
+            m_byName[lastName(it.key())] << key;
+            const QStringList parts = it.key().split(QStringLiteral("::"));
+            if (parts.size() > 1)
+                m_members[parts.at(parts.size() - 2)] << key;
+        }
+        for (const QString &init : std::as_const(sc.initializers))
+            m_registrations[file] << init + QLatin1Char('@') + file;
+    }
+    bool exists(const QString &test) const { return m_tests.contains(test); }
+    bool reaches(const QString &test, const QString &routine) const
+    {
+        const QString key = m_tests.value(test);
+        if (key.isEmpty())
+            return false;
+        const QString wanted = lastName(routine);
+        QSet<QString> seen{key};
+        QStringList front{key};
+        // Its fixture's set-up and helpers run with it.
+        front += m_members.value(test.section(QLatin1Char('.'), 0, 0));
+        // A test runs the cases registered in any file of its program.
+        const QString dir = m_fileOf.value(key).section(QLatin1Char('/'), 0, -2);
+        for (auto it = m_registrations.cbegin(); it != m_registrations.cend(); ++it)
+            if (it.key().section(QLatin1Char('/'), 0, -2) == dir)
+                front += it.value();
+        QSet<QString> names, files;
+        for (int depth = 0; depth < 12 && !front.isEmpty(); ++depth) {
+            QStringList next;
+            for (const QString &k : std::as_const(front)) {
+                // A file reached runs what the program registered with it.
+                const QString file = k.section(QLatin1Char('@'), -1);
+                if (!files.contains(file)) {
+                    files.insert(file);
+                    for (const QString &r : registeredThrough().value(file))
+                        if (!seen.contains(r)) {
+                            seen.insert(r);
+                            next << r;
+                        }
+                }
+                for (const QString &n : m_uses.value(k)) {
+                    if (n == wanted)
+                        return true;
+                    if (names.contains(n))
+                        continue;
+                    names.insert(n);
+                    for (const QString &r : m_byName.value(n) + m_members.value(n))
+                        if (!seen.contains(r)) {
+                            seen.insert(r);
+                            next << r;
+                        }
+                }
+            }
+            front = next;
+        }
+        return false;
+    }
+
+private:
+    // By file, the program's registrations (namespace-level initialisers of
+    // src/) that hand a routine to one defined there: a local table's filler,
+    // a base row's seeder, run by the file's own routines.
+    const QHash<QString, QStringList> &registeredThrough() const
+    {
+        if (!m_through) {
+            m_through.emplace();
+            for (auto it = m_registrations.cbegin(); it != m_registrations.cend(); ++it) {
+                if (!it.key().startsWith(QLatin1String("src/")))
+                    continue;
+                for (const QString &init : it.value())
+                    for (const QString &n : m_uses.value(init))
+                        for (const QString &r : m_byName.value(n)) {
+                            const QString file = r.section(QLatin1Char('@'), -1);
+                            if (file != it.key() && !(*m_through)[file].contains(init))
+                                (*m_through)[file] << init;
+                        }
+            }
+        }
+        return *m_through;
+    }
+    mutable std::optional<QHash<QString, QStringList>> m_through;
+
+    QHash<QString, QSet<QString>> m_uses;
+    QHash<QString, QStringList> m_byName, m_members, m_registrations;
+    QHash<QString, QString> m_tests, m_fileOf;
+};
+
+// Whether a lock of the entry is the rule of a table it writes: a table of
+// the same owner, or the row itself where the table is its own owner.
+bool lockedByRule(const Entry &e, const QString &table)
+{
+    const std::optional<db::Owner> rule = db::ownerOf(table);
+    if (!rule)
+        return true;
+    const auto same = [](const db::Owner &a, const db::Owner &b) {
+        return a.table.compare(b.table, Qt::CaseInsensitive) == 0 && a.key.compare(b.key, Qt::CaseInsensitive) == 0
+               && a.space.compare(b.space, Qt::CaseInsensitive) == 0 && a.whole.compare(b.whole, Qt::CaseInsensitive) == 0;
+    };
+    for (const QString &lock : e.locks) {
+        if (lock == QLatin1String("row")) {
+            if (!rule->byName() && rule->table.compare(table, Qt::CaseInsensitive) == 0)
+                return true;
+            continue;
+        }
+        if (const std::optional<db::Owner> o = db::ownerOf(lock); o && same(*o, *rule))
+            return true;
+    }
+    return false;
+}
+
 // What is wrong between the statements found and the entries: each problem
 // names the file, the routine and the statement.
-QStringList audit(const QMap<Key, QVector<WriteStatement>> &writes, const QVector<Entry> &entries,
-                  const QSet<QString> &tests)
+QStringList audit(const QMap<Key, QVector<WriteStatement>> &writes, const QVector<Entry> &entries, const TestReach &tests)
 {
     QStringList problems;
     QMap<Key, const Entry *> listed;
@@ -524,39 +752,49 @@ QStringList audit(const QMap<Key, QVector<WriteStatement>> &writes, const QVecto
         for (const QString &t : e.tests)
             if (t == QLatin1String("missing"))
                 problems << QStringLiteral("%1 %2: no two-workstation test: write one and name it").arg(e.file, e.routine);
-            else if (!tests.contains(t))
+            else if (!tests.exists(t))
                 problems << QStringLiteral("%1 %2: no test %3 in tests/").arg(e.file, e.routine, t);
+            else if (!tests.reaches(t, e.routine))
+                problems << QStringLiteral("%1 %2: test %3 does not run it").arg(e.file, e.routine, t);
         if (e.locks.contains(QLatin1String("none")))
             problems << QStringLiteral("%1 %2: no lock: take the owners' lock or name its kind").arg(e.file, e.routine);
+        if (e.compares.isEmpty())
+            problems << QStringLiteral("%1 %2: what it compares is not said").arg(e.file, e.routine);
         const auto w = writes.constFind(k);
-        if (w == writes.cend())
+        if (w == writes.cend()) {
             problems << QStringLiteral("%1 %2: listed with %3 write statements, it holds none")
                             .arg(e.file, e.routine).arg(e.statements);
-        else if (w->size() != e.statements)
+            continue;
+        }
+        if (w->size() != e.statements)
             problems << QStringLiteral("%1 %2: listed with %3 write statements, it holds %4: %5")
                             .arg(e.file, e.routine)
                             .arg(e.statements)
                             .arg(w->size())
                             .arg(quoted(*w));
+        if (!noSharedRow(e))
+            for (const WriteStatement &s : *w)
+                if (!s.table.isEmpty() && !lockedByRule(e, s.table))
+                    problems << QStringLiteral("%1 %2: writes %3, whose lock rule is not among its locks %4 (line %5)")
+                                    .arg(e.file, e.routine, s.table, e.locks.join(QLatin1Char(',')))
+                                    .arg(s.line);
     }
     for (auto it = writes.cbegin(); it != writes.cend(); ++it)
         if (!listed.contains(it.key()))
-            problems << QStringLiteral("%1 %2: not in the inventory (%3\t%2\t%4\tlock\ttest): %5")
+            problems << QStringLiteral("%1 %2: not in the inventory (%3\t%2\t%4\tlock\ttest\tcompares): %5")
                             .arg(it.key().first, it.key().second, it.key().first)
                             .arg(it->size())
                             .arg(quoted(*it));
     return problems;
 }
 
-QSet<QString> testsOfTheSuite()
+TestReach testsOfTheTree()
 {
-    QSet<QString> names;
-    const QDir root(sourceDir());
-    QDirIterator it(root.filePath(QStringLiteral("tests")), {QStringLiteral("*.cpp"), QStringLiteral("*.h")},
-                    QDir::Files, QDirIterator::Subdirectories);
-    while (it.hasNext())
-        names.unite(testsIn(readText(it.next())));
-    return names;
+    TestReach reach;
+    const QMap<QString, QString> tree = sourceTree();
+    for (auto it = tree.cbegin(); it != tree.cend(); ++it)
+        reach.add(it.key(), it.value());
+    return reach;
 }
 
 // The statements a source text holds, by routine, as "routine:count".
@@ -601,6 +839,16 @@ struct Rows { void write() { exec(R"x(
          QStringLiteral(R"src(const QString kClear = QStringLiteral("UPDATE SinhvienLopHP SET CT1 = NULL");
 void g() { exec(QStringLiteral("ALTER TABLE %1 DROP COLUMN %2")); db::RowUpdate u(c, t, k, v); exec(InsertSql(t, cols)); rs.AddNew(); rs.Update(); })src"),
          {QStringLiteral("g:5"), QStringLiteral("kClear:1")}},
+        {"verbs in any case, a verb chosen by .arg() or held in a variable, the other builders",
+         QStringLiteral(R"src(void h(bool gone) {
+    exec(QStringLiteral("Delete From Lop WHERE MaL = ?"));
+    exec(QStringLiteral("%1 FROM TKB WHERE MaLHP = ?").arg(gone ? QStringLiteral("DELETE") : QStringLiteral("SELECT *")));
+    const QString verb = QStringLiteral("UPDATE");
+    db::insertMissing(c, QStringLiteral("TongketHK"), cols, rows);
+    rs.Delete(); Delete(); label(tr("Delete row"));
+    auto u = db::RowUpdate(c, t, k, v);
+})src"),
+         {QStringLiteral("h:7")}},
     };
     for (const auto &c : cases)
         EXPECT_EQ(routinesOf(c.source), c.found) << c.what;
@@ -612,15 +860,23 @@ void g() { exec(QStringLiteral("ALTER TABLE %1 DROP COLUMN %2")); db::RowUpdate 
 // lock or no two-workstation test.
 TEST(WriteInventory, AnUnlistedWriteStatementIsReportedAndAListedOneIsNot)
 {
-    const QString source = QStringLiteral(R"src(void listed() { db::lockedWrite(c, plan, {}, [&] { exec("UPDATE Lop SET Tenlop = ? WHERE MaL = ?"); }); }
-void unlisted() { exec(QStringLiteral("DELETE FROM TKB WHERE MaLHP = ?")); })src");
+    const QString source = QStringLiteral(R"src(void listed() { db::lockedWrite(c, plan, check, [&] { exec("UPDATE Lop SET Tenlop = ? WHERE MaL = ?"); }); }
+void unlisted() { exec(QStringLiteral("DELETE FROM TKB WHERE MaLHP = ?")); }
+void elsewhere() { exec(QStringLiteral("UPDATE Lop SET Tenlop = ?")); })src");
     QMap<Key, QVector<WriteStatement>> writes;
     for (const WriteStatement &w : scan(source))
         writes[{QStringLiteral("src/x/probe.cpp"), w.routine}].push_back(w);
-    const QSet<QString> tests{QStringLiteral("Probe.TwoWorkstations")};
+    TestReach tests;
+    tests.add(QStringLiteral("src/x/probe.cpp"), source);
+    tests.add(QStringLiteral("tests/x/probe_test.cpp"), QStringLiteral(R"src(void twice() { listed(); listed(); }
+TEST(Probe, TwoWorkstations) { twice(); unlisted(); }
+TEST(Probe, Elsewhere) { elsewhere(); })src"));
+    const QString elsewhere = QStringLiteral("\nsrc/x/probe.cpp\telsewhere\t1\tLop\tProbe.Elsewhere\tthe class as shown");
+    const QString rest = QStringLiteral("\nsrc/x/probe.cpp\tunlisted\t1\tTKB\tProbe.TwoWorkstations\tthe slots as shown") + elsewhere;
     QStringList problems;
     const QVector<Entry> entries = parseInventory(
-        QStringLiteral("# header\nsrc/x/probe.cpp\tlisted\t1\tLop\tProbe.TwoWorkstations\n"), problems);
+        QStringLiteral("# header\nsrc/x/probe.cpp\tlisted\t1\tLop\tProbe.TwoWorkstations\tthe class's name as shown") + elsewhere,
+        problems);
     ASSERT_TRUE(problems.isEmpty()) << problems.join(QLatin1Char('\n')).toStdString();
     problems = audit(writes, entries, tests);
     ASSERT_EQ(problems.size(), 1) << problems.join(QLatin1Char('\n')).toStdString();
@@ -631,20 +887,152 @@ void unlisted() { exec(QStringLiteral("DELETE FROM TKB WHERE MaLHP = ?")); })src
         const char *entry;
         const char *problem;
     } wrong[] = {
-        {"src/x/probe.cpp\tlisted\t2\tLop\tProbe.TwoWorkstations", "listed with 2 write statements, it holds 1"},
-        {"src/x/probe.cpp\tgone\t1\tLop\tProbe.TwoWorkstations", "src/x/probe.cpp gone: listed with 1 write statements, it holds none"},
-        {"src/x/probe.cpp\tlisted\t1\tLopp\tProbe.TwoWorkstations", "lock Lopp is neither"},
-        {"src/x/probe.cpp\tlisted\t1\tLop\tProbe.Invented", "no test Probe.Invented"},
-        {"src/x/probe.cpp\tlisted\t1\tnone\tProbe.TwoWorkstations", "no lock: take the owners' lock"},
-        {"src/x/probe.cpp\tlisted\t1\tLop\tmissing", "no two-workstation test: write one"},
+        {"src/x/probe.cpp\tlisted\t2\tLop\tProbe.TwoWorkstations\tx", "listed with 2 write statements, it holds 1"},
+        {"src/x/probe.cpp\tgone\t1\tLop\tProbe.TwoWorkstations\tx", "src/x/probe.cpp gone: listed with 1 write statements, it holds none"},
+        {"src/x/probe.cpp\tlisted\t1\tLopp\tProbe.TwoWorkstations\tx", "lock Lopp is neither"},
+        {"src/x/probe.cpp\tlisted\t1\tLop\tProbe.Invented\tx", "no test Probe.Invented"},
+        {"src/x/probe.cpp\tlisted\t1\tLop\tProbe.Elsewhere\tx", "test Probe.Elsewhere does not run it"},
+        {"src/x/probe.cpp\tlisted\t1\tnone\tProbe.TwoWorkstations\tx", "no lock: take the owners' lock"},
+        {"src/x/probe.cpp\tlisted\t1\tLop\tmissing\tx", "no two-workstation test: write one"},
+        {"src/x/probe.cpp\tlisted\t1\tSinhvien\tProbe.TwoWorkstations\tx", "writes Lop, whose lock rule is not among its locks Sinhvien"},
+        {"src/x/probe.cpp\tlisted\t1\tLop\tProbe.TwoWorkstations\t ", "what it compares is not said"},
     };
     for (const auto &w : wrong) {
         QStringList parsed;
-        const QVector<Entry> e = parseInventory(QString::fromUtf8(w.entry)
-                                                    + QStringLiteral("\nsrc/x/probe.cpp\tunlisted\t1\tTKB\tProbe.TwoWorkstations"),
-                                                parsed);
+        const QVector<Entry> e = parseInventory(QString::fromUtf8(w.entry) + rest, parsed);
         EXPECT_TRUE(audit(writes, e, tests).join(QLatin1Char('\n')).contains(QLatin1String(w.problem))) << w.entry;
     }
+}
+
+// The routines and classes a header befriends, qualified ("db::lockedWrite",
+// "modSchema::Upgrade"); a name given bare is of the header's namespace.
+QStringList friendsIn(const QString &header, const QString &space)
+{
+    QStringList out;
+    static const QRegularExpression decl(QStringLiteral(R"(\bfriend\s+([^;]*);)"));
+    static const QRegularExpression klass(QStringLiteral(R"(^(?:class|struct)\s+([\w:]+)$)"));
+    static const QRegularExpression parenthesised(QStringLiteral(R"(\(\s*([\w:]+)\s*\)\s*\()"));
+    static const QRegularExpression plain(QStringLiteral(R"(([\w:]+)\s*\()"));
+    for (const QRegularExpressionMatch &m : decl.globalMatch(header)) {
+        const QString d = m.captured(1).simplified();
+        QRegularExpressionMatch n = klass.match(d);
+        if (!n.hasMatch())
+            n = parenthesised.match(d);
+        if (!n.hasMatch())
+            n = plain.match(d);
+        QString name = n.captured(1);
+        if (name.startsWith(QLatin1String("::")))
+            name = name.mid(2);
+        else if (!name.contains(QLatin1String("::")))
+            name = space + QLatin1String("::") + name;
+        out << name;
+    }
+    return out;
+}
+
+// What lets code outside the machinery open a scope: a friend of the scope or
+// of the schema's transaction defined anywhere but once (a second definition
+// in a program that lacks the first would be the friend), or not at all.
+QStringList openerProblems(const QStringList &friends, const QMap<QString, QString> &files)
+{
+    QMap<QString, QStringList> definedIn;
+    for (auto it = files.cbegin(); it != files.cend(); ++it) {
+        Scanner sc(it.value());
+        sc.run();
+        for (const QString &d : std::as_const(sc.definitions))
+            if (friends.contains(d))
+                definedIn[d] << it.key();
+    }
+    QStringList problems;
+    for (const QString &f : friends) {
+        const QStringList where = definedIn.value(f);
+        if (where.size() != 1)
+            problems << QStringLiteral("%1, a friend of the write scope or the schema's transaction, is defined %2 times: %3")
+                            .arg(f)
+                            .arg(where.size())
+                            .arg(where.join(QLatin1String(", ")));
+    }
+    return problems;
+}
+
+QStringList scopeFriends()
+{
+    const QDir root(sourceDir());
+    return friendsIn(readText(root.filePath(QStringLiteral("src/shared/db/WriteGuard.h"))), QStringLiteral("db"))
+           + friendsIn(readText(root.filePath(QStringLiteral("src/shared/db/SchemaOps.h"))), QStringLiteral("db"));
+}
+
+// No code outside the machinery can make a scope or a schema transaction.
+static_assert(!std::is_constructible_v<db::WriteScope, db::Connection &, const QString &, const QStringList &>);
+static_assert(!std::is_default_constructible_v<db::WriteScope> && !std::is_copy_constructible_v<db::WriteScope>);
+static_assert(!std::is_constructible_v<db::SchemaTransaction, db::Connection &, const QStringList &>);
+
+// Only the shared machinery opens a scope: the scope's and the schema
+// transaction's friends are its routines, each defined once in the tree. A
+// file that defines one again, or a friend that went missing, fails here.
+TEST(WriteInventory, OnlyTheMachineryCanOpenAScope)
+{
+    const QStringList friends = scopeFriends();
+    for (const char *f : {"gridsave::save", "gridsave::erase", "recordsave::requireAsLoaded", "db::lockedWrite",
+                          "db::SchemaTransaction", "modSchema::Upgrade", "testkit::schemaChange"})
+        EXPECT_TRUE(friends.contains(QLatin1String(f))) << f << " in " << friends.join(QLatin1Char(' ')).toStdString();
+    const QMap<QString, QString> tree = sourceTree();
+    const QStringList problems = openerProblems(friends, tree);
+    EXPECT_TRUE(problems.isEmpty()) << problems.join(QLatin1Char('\n')).toStdString();
+
+    // A file defining a friend again (here the locked write, in a test of its
+    // own) is found, wherever its namespace is opened.
+    QMap<QString, QString> probe = tree;
+    probe.insert(QStringLiteral("tests/x/probe_test.cpp"), QStringLiteral(R"src(namespace db {
+void lockedWrite(Connection &c, const WritePlan &p, const std::function<void()> &r, const std::function<void()> &w) { w(); }
+}
+namespace gridsave { namespace { void erase(const Table &, const QVector<Row> &) {} } })src"));
+    const QStringList found = openerProblems(friends, probe);
+    ASSERT_EQ(found.size(), 1) << found.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(found.at(0).startsWith(QLatin1String("db::lockedWrite, a friend"))) << found.at(0).toStdString();
+    EXPECT_TRUE(found.at(0).contains(QLatin1String("tests/x/probe_test.cpp"))) << found.at(0).toStdString();
+}
+
+// A table a locked write names with an owner list empty as written takes no
+// lock at all: its owners are given by code or by a query, or the plan is wrong.
+QStringList emptyOwnerLists(const QMap<QString, QString> &files)
+{
+    static const QRegularExpression empty(
+        QStringLiteral(R"re(\{\s*QStringLiteral\("(\w+)"\)\s*,\s*(?:\{\s*\}|QStringList\s*\{\s*\}|QStringList\(\s*\))\s*[,}])re"));
+    QStringList found;
+    for (auto it = files.cbegin(); it != files.cend(); ++it) {
+        if (!it.key().startsWith(QLatin1String("src/"))
+            || !(it.value().contains(QLatin1String("lockedWrite")) || it.value().contains(QLatin1String("WritePlan"))))
+            continue;
+        for (const QRegularExpressionMatch &m : empty.globalMatch(it.value()))
+            found << QStringLiteral("%1 line %2: %3 with no owners")
+                         .arg(it.key())
+                         .arg(it.value().left(m.capturedStart()).count(QLatin1Char('\n')) + 1)
+                         .arg(m.captured(1));
+    }
+    return found;
+}
+
+TEST(WriteInventory, NoLockedWriteNamesATableWithNoOwners)
+{
+    const QStringList found = emptyOwnerLists(sourceTree());
+    EXPECT_TRUE(found.isEmpty()) << found.join(QLatin1Char('\n')).toStdString();
+
+    const struct {
+        const char *text;
+        bool flagged;
+    } cases[] = {
+        {R"({{QStringLiteral("Ketqua"), {}}})", true},
+        {R"({{QStringLiteral("Ketqua"), QStringList{}}, {QStringLiteral("Lop"), codes}})", true},
+        {R"({QStringLiteral("SinhvienLopHP"), QStringList()})", true},
+        {R"({{QStringLiteral("Ketqua"), coursesOf, courses}})", false},
+        {R"({{QStringLiteral("Lop"), QStringList{maLop}}})", false},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(!emptyOwnerLists({{QStringLiteral("src/x/probe.cpp"), QStringLiteral("db::lockedWrite(c, plan, ") + QString::fromUtf8(c.text)}})
+                       .isEmpty(),
+                  c.flagged)
+            << c.text;
 }
 
 // Every write statement of src/ sits in the shared machinery or in the inventory.
@@ -654,7 +1042,7 @@ TEST(WriteInventory, EveryWriteStatementOfTheSourceIsListedWithItsLockAndItsTest
     ASSERT_FALSE(text.isEmpty()) << kInventory.toStdString();
     QStringList problems;
     const QVector<Entry> entries = parseInventory(text, problems);
-    problems += audit(sourceWrites(), entries, testsOfTheSuite());
+    problems += audit(sourceWrites(), entries, testsOfTheTree());
     EXPECT_TRUE(problems.isEmpty()) << problems.join(QLatin1Char('\n')).toStdString();
 }
 

@@ -1232,7 +1232,7 @@ TEST_P(EveryButton, AWindowWritingOutsideTheSavesIsCaught)
         scoped->setObjectName(QStringLiteral("cmdLuu"));
         QObject::connect(scoped, &QPushButton::clicked, [] {
             const db::WritePlan plan{QStringLiteral("probe"), {{QStringLiteral("Lop"), QStringList{gKeyLSH}}}, {}, {}};
-            db::lockedWrite(gConnection, plan, {}, [] {
+            db::lockedWrite(gConnection, plan, [] {}, [] {
                 gConnection.exec(QStringLiteral("UPDATE Lop SET Tenlop = Tenlop WHERE MaL = ?"), {gKeyLSH});
             });
         });
@@ -1311,7 +1311,8 @@ QWidget *staleProbe(const forms::Args &args, bool compared)
             }
             const gridsave::Row row = rows->loadedRow(r, {QStringLiteral("Ghichu")});
             const db::WritePlan plan{QStringLiteral("probe"), {{QStringLiteral("Phonghoc"), row.key}}, {}, {}};
-            db::lockedWrite(gConnection, plan, {}, [&] { table.remove(row); });
+            // A re-check that compares nothing: blind.
+            db::lockedWrite(gConnection, plan, [] {}, [&] { table.remove(row); });
         });
     });
     layout->addWidget(grid);

@@ -13,6 +13,9 @@ using namespace db::col;
 
 namespace {
 
+// The tables these tests make, change and write.
+const QStringList kOwnTables{"P", "Q", "C", "T", "Mau", "CT"};
+
 class SchemaOps : public testkit::DbTest {
 protected:
     void SetUp() override
@@ -44,7 +47,7 @@ protected:
     void makeFamily()
     {
         Connection &c = conn();
-        SchemaTransaction tx = testkit::SchemaChange::open(c);
+        SchemaTransaction tx = testkit::schemaChange(c, kOwnTables);
         schema::createTable(c, {"Q", {text("MaQ", 10), text("TenQ", 50)}, {"MaQ"}, {}, {}});
         schema::createTable(c, {"P",
                                 {identity("ID"), text("MaP", 10).required(), text("MaQ", 10), text("Ten", 50),
@@ -79,7 +82,7 @@ TEST_P(SchemaOps, GeneratedTypesReportServerTypeCodesAndCompareWithoutCase)
                      {},
                      {}};
     {
-        SchemaTransaction tx = testkit::SchemaChange::open(c);
+        SchemaTransaction tx = testkit::schemaChange(c, kOwnTables);
         EXPECT_TRUE(schema::createTable(c, t));
         EXPECT_FALSE(schema::createTable(c, t));
         tx.commit();
@@ -105,13 +108,13 @@ TEST_P(SchemaOps, AddedColumnLeavesExistingRowsNullUnlessRequired)
 {
     Connection &c = conn();
     {
-        SchemaTransaction tx = testkit::SchemaChange::open(c);
+        SchemaTransaction tx = testkit::schemaChange(c, kOwnTables);
         schema::createTable(c, {"T", {text("Ma", 10)}, {"Ma"}, {}, {}});
         tx.commit();
     }
     testkit::seeded(c, QStringLiteral("INSERT INTO T (Ma) VALUES ('a')"));
     {
-        SchemaTransaction tx = testkit::SchemaChange::open(c);
+        SchemaTransaction tx = testkit::schemaChange(c, kOwnTables);
         EXPECT_TRUE(schema::addColumn(c, QStringLiteral("T"), bit("Co").withDefault("0")));
         EXPECT_FALSE(schema::addColumn(c, QStringLiteral("t"), bit("CO").withDefault("0")));
         EXPECT_TRUE(schema::addColumn(c, QStringLiteral("T"), text("Phan", 10).withDefault("'000'").required()));
@@ -132,7 +135,7 @@ TEST_P(SchemaOps, AddedForeignKeyKeepsRowsIndexesNumberingAndDependentKeys)
     makeFamily();
     Connection &c = conn();
     {
-        SchemaTransaction tx = testkit::SchemaChange::open(c);
+        SchemaTransaction tx = testkit::schemaChange(c, kOwnTables);
         EXPECT_TRUE(schema::addForeignKey(c, QStringLiteral("P"), {"FK_P_Q", {"MaQ"}, "Q", {"MaQ"}, true, false}));
         EXPECT_FALSE(schema::addForeignKey(c, QStringLiteral("P"), {"fk_p_q", {"MaQ"}, "Q", {"MaQ"}, true, false}));
         tx.commit();
@@ -163,7 +166,7 @@ TEST_P(SchemaOps, ForeignKeyThatRowsViolateIsRefusedAndNothingChanges)
     testkit::seeded(c, QStringLiteral("UPDATE P SET MaQ = 'khong' WHERE MaP = 'p3'"));
     EXPECT_THROW(
         {
-            SchemaTransaction tx = testkit::SchemaChange::open(c);
+            SchemaTransaction tx = testkit::schemaChange(c, kOwnTables);
             schema::addForeignKey(c, QStringLiteral("P"), {"FK_P_Q", {"MaQ"}, "Q", {"MaQ"}, true, false});
             tx.commit();
         },
@@ -185,7 +188,7 @@ TEST_P(SchemaOps, RowsThatBreakAKeyWhileTheKeysAreOffAreRefusedAtTheCommit)
         SCOPED_TRACE(sql);
         EXPECT_THROW(
             {
-                SchemaTransaction tx = testkit::SchemaChange::open(c);
+                SchemaTransaction tx = testkit::schemaChange(c, kOwnTables);
                 c.exec(QLatin1String(sql));
                 tx.commit();
             },
@@ -193,7 +196,7 @@ TEST_P(SchemaOps, RowsThatBreakAKeyWhileTheKeysAreOffAreRefusedAtTheCommit)
         EXPECT_EQ(c.scalar(QStringLiteral("SELECT count(*) FROM P WHERE MaP = 'p2'")).toInt(), 1);
         EXPECT_EQ(c.scalar(QStringLiteral("SELECT count(*) FROM C WHERE MaP = 'none'")).toInt(), 0);
     }
-    SchemaTransaction tx = testkit::SchemaChange::open(c);
+    SchemaTransaction tx = testkit::schemaChange(c, kOwnTables);
     c.exec(QStringLiteral("UPDATE C SET Lan = 3 WHERE MaP = 'none'"));
     EXPECT_NO_THROW(tx.commit());
 }
@@ -202,13 +205,13 @@ TEST_P(SchemaOps, PrimaryKeyAndColumnTypeChangeKeepRows)
 {
     Connection &c = conn();
     {
-        SchemaTransaction tx = testkit::SchemaChange::open(c);
+        SchemaTransaction tx = testkit::schemaChange(c, kOwnTables);
         schema::createTable(c, {"CT", {text("MaNG", 10), text("MaHP", 10), text("So", 20), text("Ghichu", 50)}, {"MaNG", "MaHP"}, {}, {}});
         tx.commit();
     }
     testkit::seeded(c, QStringLiteral("INSERT INTO CT (MaNG, MaHP, So, Ghichu) VALUES ('n', 'h1', '12', 'x'), ('n', 'h2', '7', NULL)"));
     {
-        SchemaTransaction tx = testkit::SchemaChange::open(c);
+        SchemaTransaction tx = testkit::schemaChange(c, kOwnTables);
         schema::addColumn(c, QStringLiteral("CT"), text("MaCN", 10).withDefault("'000'").required());
         schema::changePrimaryKey(c, QStringLiteral("CT"), {"MaNG", "MaHP", "MaCN"});
         EXPECT_TRUE(schema::changeColumnType(c, QStringLiteral("CT"), integer("So")));
@@ -231,7 +234,7 @@ TEST_P(SchemaOps, SqliteRebuildOutsideASchemaTransactionIsRefused)
     makeFamily();
     EXPECT_THROW(schema::addForeignKey(conn(), QStringLiteral("P"), {"FK_P_Q", {"MaQ"}, "Q", {"MaQ"}, true, false}), DbError);
     Transaction outer(conn());
-    EXPECT_THROW(SchemaTransaction inner = testkit::SchemaChange::open(conn()), DbError);
+    EXPECT_THROW(SchemaTransaction inner = testkit::schemaChange(conn(), kOwnTables), DbError);
 }
 
 CAD_DB_TEST(SchemaOps);

@@ -1,3 +1,4 @@
+#include "startup/SchemaTables.h"
 #include "testkit/TestDb.h"
 #include "testkit/SchemaTest.h"
 
@@ -24,7 +25,7 @@ protected:
         if (HasFatalFailure() || IsSkipped())
             return;
         makeTables();
-        m_upgrade = testkit::SchemaChange::held(conn());
+        m_upgrade = testkit::heldSchemaChange(conn(), schemaTables::currentTableNames());
     }
     void makeTables()
     {

@@ -9,6 +9,7 @@
 #include "shared/controls/bmTxCombo.h"
 #include "shared/modDeclares.h"
 #include "shared/db/WriteGuard.h"
+#include "testkit/Guard.h"
 #include "shared/modHoso.h"
 #include "students/StudentRecord.h"
 #include "students/frmDS.h"
@@ -515,10 +516,11 @@ TEST_P(RecordForm, ASaveWritesOnlyTheRowsAndCopiesThatDiffer)
     QStringList written;
     const auto save = [&] {
         written.clear();
-        db::writeguard::enable([](const db::writeguard::Write &) {},
-                               [&](const db::writeguard::Write &x) { written << x.table.toLower(); });
+        // Every write told, and the kit's report of any outside the save kept.
+        db::writeguard::enable(testkit::reportWrite, [&](const db::writeguard::Write &x) { written << x.table.toLower(); },
+                               &testkit::Seeding::active);
         const bool ok = w->cmdSave_Click();
-        db::writeguard::disable();
+        testkit::guardOn();
         return ok;
     };
     const struct {

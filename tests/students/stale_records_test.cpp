@@ -11,6 +11,8 @@
 #include "shared/Globals.h"
 #include "shared/RecordForm.h"
 #include "shared/modHoso.h"
+#include "students/StudentRecord.h"
+#include "teachers/TeacherRecord.h"
 
 #include <QLineEdit>
 #include <memory>
@@ -83,14 +85,18 @@ protected:
             .toString();
     }
     // Every record of the member's table with what hangs on it.
+    // Deleted as a record window deletes its record, compared as it loaded it.
     void clear(const Member &m)
     {
-        const testkit::Seeding seed("every record of the table cleared");
         QStringList codes;
         conn().forEach(QStringLiteral("SELECT %1 FROM %2").arg(QLatin1String(m.key), QLatin1String(m.table)), {},
                        [&codes](const QSqlQuery &q) { codes << q.value(0).toString(); });
+        const studentrecord::FieldSet &fields = studentrecord::UndergraduateFields();
         for (const QString &code : std::as_const(codes))
-            QLatin1String(m.table) == QLatin1String("Giaovien") ? modHoso::XoaGVHet(code) : modHoso::XoaSVHet(code);
+            if (QLatin1String(m.table) == QLatin1String("Giaovien"))
+                teacherrecord::DeleteRecord(code, teacherrecord::SnapshotOf(teacherrecord::LoadRecord(code, false)));
+            else
+                studentrecord::DeleteRecord(code, studentrecord::SnapshotOf(studentrecord::LoadRecord(code), fields), fields);
     }
     static void rename(RecordForm &w, const QString &name)
     {

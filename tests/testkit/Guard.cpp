@@ -4,6 +4,7 @@
 #include "shared/Globals.h"
 #include "shared/RecordSave.h"
 #include "shared/db/LockedWrite.h"
+#include "shared/db/WriteGuard.h"
 
 #include <gtest/gtest.h>
 #include <QFile>
@@ -60,17 +61,28 @@ int seeded(db::Connection &c, const QString &sql, const db::Params &params)
 
 void asGradeSave(const QStringList &sections, const QStringList &courses, const std::function<void()> &run)
 {
-    QVector<db::TableRows> writes{{QStringLiteral("Ketqua"), courses}};
-    for (const char *t : {"KetquaLopHP1", "KetquaLopHP2", "SinhvienLopHP"})
-        writes.append({QLatin1String(t), sections});
-    db::lockedWrite(gConnection, {QStringLiteral("grade recomputation"), writes, {}, {}}, {}, run);
+    QVector<db::TableRows> writes;
+    if (!courses.isEmpty())
+        writes.append({QStringLiteral("Ketqua"), courses});
+    if (!sections.isEmpty())
+        for (const char *t : {"KetquaLopHP1", "KetquaLopHP2", "SinhvienLopHP"})
+            writes.append({QLatin1String(t), sections});
+    // As the grade save does, it computes from its sections as they stand under their locks.
+    const auto stored = [&sections] {
+        for (const QString &s : sections)
+            if (gConnection.scalar(QStringLiteral("SELECT MaLHP FROM LopHP WHERE MaLHP = ?"), {s}).isNull())
+                throw db::DbError(QStringLiteral("no section ") + s);
+    };
+    db::lockedWrite(gConnection, {QStringLiteral("grade recomputation"), writes, {}, {}}, stored, run);
 }
 
 void insideSave(db::Connection &c, const QStringList &tables, const std::function<void()> &run)
 {
     db::Transaction tx(c);
-    recordsave::adding(c, tables);
-    run();
+    {
+        const db::WriteScope scope(c, QStringLiteral("a save's body"), tables);
+        run();
+    }
     tx.commit();
 }
 

@@ -78,4 +78,14 @@ void dropSchemaTemplates()
     }
 }
 
+db::SchemaTransaction schemaChange(db::Connection &c, const QStringList &tables)
+{
+    return db::SchemaTransaction(c, tables);
+}
+
+std::unique_ptr<db::SchemaTransaction> heldSchemaChange(db::Connection &c, const QStringList &tables)
+{
+    return std::unique_ptr<db::SchemaTransaction>(new db::SchemaTransaction(c, tables));
+}
+
 } // namespace testkit

@@ -31,16 +31,11 @@ db::ConnectionSettings copyDatabase(Engine e, const db::ConnectionSettings &from
 // Removes the templates of this process (the test main calls it at the end).
 void dropSchemaTemplates();
 
-// Tests only: a schema transaction for a test's own schema changes, opened
-// as the schema's machinery opens one (product code outside it cannot).
-struct SchemaChange {
-    static db::SchemaTransaction open(db::Connection &c) { return db::SchemaTransaction(c); }
-    static db::SchemaTransaction open(db::Connection &c, const QStringList &tables) { return db::SchemaTransaction(c, tables); }
-    // One a fixture holds for the length of a test.
-    static std::unique_ptr<db::SchemaTransaction> held(db::Connection &c)
-    {
-        return std::unique_ptr<db::SchemaTransaction>(new db::SchemaTransaction(c));
-    }
-};
+// Tests only: a schema transaction for a test's own schema changes, naming
+// the tables they change and write, opened as the schema's machinery opens
+// one (product code cannot); one a fixture holds for the length of a test.
+// Declared with the transaction (shared/db/SchemaOps.h), whose friends they are:
+//   db::SchemaTransaction schemaChange(db::Connection &c, const QStringList &tables);
+//   std::unique_ptr<db::SchemaTransaction> heldSchemaChange(db::Connection &c, const QStringList &tables);
 
 } // namespace testkit

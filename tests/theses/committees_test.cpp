@@ -14,6 +14,7 @@
 #include "theses/frmHoidong.h"
 #include "theses/modLuanvan.h"
 #include "testkit/Guard.h"
+#include "teachers/TeacherRecord.h"
 
 namespace theses_test {
 
@@ -182,10 +183,10 @@ TEST_P(Committees, UnsavedEditsAreSavedUnderTheirAttempt)
     EXPECT_TRUE(committee(1, 3).isEmpty());
 }
 
-// The teacher list's Delete, whose save the teacher's delete runs inside.
+// The teacher's delete as his record window makes it, compared as it loaded him.
 void deleteTeacher(const QString &maGV)
 {
-    testkit::insideSave(gConnection, modHoso::TeacherDeleteTables(), [&] { modHoso::XoaGVHet(maGV); });
+    teacherrecord::DeleteRecord(maGV, teacherrecord::SnapshotOf(teacherrecord::LoadRecord(maGV, false)));
 }
 
 TEST_P(Committees, ATeacherOnACommitteeOrSupervisingCannotBeDeleted)

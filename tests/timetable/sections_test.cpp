@@ -23,7 +23,10 @@ class Sections : public TimetableDb {};
 // sections' lock that save takes.
 void storeWeeks(const QStringList &sections, const std::function<void()> &store)
 {
-    db::lockedWrite(gConnection, {QStringLiteral("teaching weeks"), {{QStringLiteral("LopHP"), sections}}, {}, {}}, {}, store);
+    // The store itself counts the slots as they stand under the lock: a
+    // section gone meanwhile simply gets nothing.
+    const auto stored = [] {};
+    db::lockedWrite(gConnection, {QStringLiteral("teaching weeks"), {{QStringLiteral("LopHP"), sections}}, {}, {}}, stored, store);
 }
 
 void weeksOf(const QString &maLHP)
@@ -33,7 +36,9 @@ void weeksOf(const QString &maLHP)
 
 void weeksOfAll(db::Connection &c)
 {
-    db::lockedWrite(c, {QStringLiteral("teaching weeks"), {{QStringLiteral("LopHP"), QStringLiteral("SELECT MaLHP FROM LopHP"), {}}}, {}, {}}, {},
+    QStringList sections;
+    db::lockedWrite(c, {QStringLiteral("teaching weeks"), {{QStringLiteral("LopHP"), QStringLiteral("SELECT MaLHP FROM LopHP"), {}}}, {}, {}},
+                    [&] { c.forEach(QStringLiteral("SELECT MaLHP FROM LopHP"), {}, [&](const QSqlQuery &q) { sections << q.value(0).toString(); }); },
                     [&] { modTKB::CapnhatTuanhocTatca(c); });
 }
 

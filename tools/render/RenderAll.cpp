@@ -94,10 +94,20 @@ public:
         if (m_stored.isEmpty())
             return;
         try {
-            db::lockedWrite(gConnection, everyReport(), {}, [&] {
-                for (const Stored &s : std::as_const(m_stored))
-                    gConnection.exec(QStringLiteral("UPDATE Baocao SET %1 = ? WHERE MaBC = ?").arg(s.column), {s.value, s.maBC});
-            });
+            // Put back on the reports still stored.
+            QSet<QString> present;
+            db::lockedWrite(
+                gConnection, everyReport(),
+                [&] {
+                    gConnection.forEach(QStringLiteral("SELECT MaBC FROM Baocao"), {},
+                                        [&present](const QSqlQuery &q) { present.insert(q.value(0).toString()); });
+                },
+                [&] {
+                    for (const Stored &s : std::as_const(m_stored))
+                        if (present.contains(s.maBC))
+                            gConnection.exec(QStringLiteral("UPDATE Baocao SET %1 = ? WHERE MaBC = ?").arg(s.column),
+                                             {s.value, s.maBC});
+                });
         } catch (const std::exception &e) {
             print(stderr, QStringLiteral("Không đặt lại được thiết lập báo cáo: ") + QString::fromUtf8(e.what()));
         }

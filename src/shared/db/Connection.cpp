@@ -548,7 +548,7 @@ QSqlQuery Connection::run(const QString &sql, const Params &params, bool forward
         throw DbError(QStringLiteral("Chưa kết nối cơ sở dữ liệu."));
     // Every statement sent without a prepared one of the cache passes here.
     if (writeguard::on())
-        writeguard::check(*this, sql);
+        writeguard::check(*this, sql, params);
     ++s_sent;
     QSqlQuery q(database());
     q.setForwardOnly(forwardOnly);
@@ -582,7 +582,7 @@ int Connection::exec(const QString &sql, const Params &params)
         return q.numRowsAffected();
     }
     if (writeguard::on())
-        writeguard::check(*this, sql);
+        writeguard::check(*this, sql, params);
     bool fresh = false;
     std::unique_ptr<QSqlQuery> owner;
     QSqlQuery &q = prepared(sql, fresh, owner);
@@ -662,7 +662,7 @@ void Connection::withSqlite(const QString &sql, const Params &params,
     if (m_engine != Engine::SQLite || !m_sqlite)
         throw DbError(QStringLiteral("Chưa kết nối cơ sở dữ liệu."));
     if (writeguard::on())
-        writeguard::check(*this, sql);
+        writeguard::check(*this, sql, params);
     // As the kept statements of the driver: one per text, a private one
     // while the kept one is in use by a walk around it.
     std::shared_ptr<SqliteStatement> s = m_sqliteStatements.value(sql);
@@ -741,7 +741,7 @@ void Connection::withStatement(const QString &sql, const Params &params, bool fo
     if (m_engine == Engine::None || !QSqlDatabase::contains(m_name))
         throw DbError(QStringLiteral("Chưa kết nối cơ sở dữ liệu."));
     if (writeguard::on())
-        writeguard::check(*this, sql);
+        writeguard::check(*this, sql, params);
     // A text run again (a tree built again, a lookup per row) keeps its
     // prepared statement. The cache entry is held while it is in use, so the
     // same text run meanwhile (by a walk's callback) gets a statement of its own.

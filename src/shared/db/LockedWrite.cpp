@@ -9,11 +9,6 @@
 
 namespace db {
 
-// Opens the scope of a locked write (and of the schema upgrade).
-struct ScopeOpener {
-    static WriteScope open(Connection &c, const QString &what, const QStringList &tables) { return {c, what, tables}; }
-};
-
 namespace {
 
 // Owners in the one locking order: rooms, teachers, sections, students, then
@@ -147,9 +142,43 @@ TableRows gradesOf(Connection &c, const QStringList &students)
     return gradesOf(QStringLiteral("SELECT MaSV FROM Sinhvien WHERE %1").arg(in), p);
 }
 
+QVector<TableRows> cascadeRows(Connection &c, const QString &table, const QStringList &columns, const QStringList &codes)
+{
+    QVector<TableRows> out;
+    for (const writeguard::Cascade &k : writeguard::cascadesOf(table, columns, false)) {
+        const std::optional<Owner> o = ownerOf(k.table);
+        if (!o)
+            throw std::logic_error("no owner rule for table " + k.table.toStdString() + ", which a cascade from "
+                                   + table.toStdString() + " writes");
+        if (o->byName() && !o->whole.isEmpty()) {
+            out.append({k.table, QStringList{o->whole}});
+            continue;
+        }
+        // The owner's code as the owned table holds it: the owner's key
+        // column, or for owners by name the rest of the table's key.
+        QString ownerColumn = o->key;
+        if (o->byName())
+            for (const QString &col : writeguard::declaredKey(k.table))
+                if (!k.columns.contains(col, Qt::CaseInsensitive)) {
+                    ownerColumn = col;
+                    break;
+                }
+        if (ownerColumn.isEmpty())
+            throw std::logic_error("no owner column in " + k.table.toStdString());
+        Params p;
+        const QString in = codelist::inOne(c, k.columns.value(0), codes, p);
+        out.append({k.table, QStringLiteral("SELECT %1 FROM %2 WHERE %3").arg(ownerColumn, k.table, in), p});
+    }
+    return out;
+}
+
 void lockedWrite(Connection &c, const WritePlan &plan, const std::function<void()> &recheck,
                  const std::function<void()> &write)
 {
+    // A write with nothing compared under its locks writes what its window
+    // showed on trust: only an add (lockedAdd) goes without.
+    if (!recheck)
+        throw std::logic_error("no re-check in " + plan.what.toStdString());
     QStringList tables;
     for (const TableRows &t : plan.writes)
         tables << t.table;
@@ -159,10 +188,25 @@ void lockedWrite(Connection &c, const WritePlan &plan, const std::function<void(
     const SqliteTurn turn(c, first ? turnOf(plan) : SqliteTurn::None);
     Transaction tx(c);
     takeLocks(c, plan, first);
-    if (recheck)
-        recheck();
+    recheck();
     {
-        const WriteScope scope = ScopeOpener::open(c, plan.what, tables);
+        const WriteScope scope(c, plan.what, tables);
+        write();
+    }
+    tx.commit();
+}
+
+void lockedAdd(Connection &c, const WritePlan &plan, const std::function<void()> &write)
+{
+    QStringList tables;
+    for (const TableRows &t : plan.writes)
+        tables << t.table;
+    const bool first = c.transactionDepth() == 0;
+    const SqliteTurn turn(c, first ? turnOf(plan) : SqliteTurn::None);
+    Transaction tx(c);
+    takeLocks(c, plan, first);
+    {
+        const WriteScope scope(c, plan.what, tables, WriteScope::Writes::AddsOnly);
         write();
     }
     tx.commit();

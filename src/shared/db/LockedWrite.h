@@ -56,6 +56,13 @@ struct WritePlan {
 TableRows gradesOf(const QString &studentsQuery, const Params &params);
 TableRows gradesOf(Connection &c, const QStringList &students);
 
+// The rows a change of a key sets off through the schema's cascades (keys
+// ON UPDATE CASCADE pointing to the columns it sets): for each table a
+// cascade writes, its rows holding the codes, by their owners under the
+// table's rule. A plan that changes such a key writes these beside the table
+// itself. std::logic_error for a table without a rule.
+QVector<TableRows> cascadeRows(Connection &c, const QString &table, const QStringList &columns, const QStringList &codes);
+
 // In one transaction (a savepoint inside the caller's): locks the owners of
 // the rows of the plan, written and read, in the one order (rooms, teachers, sections,
 // students, other owners, names), runs recheck, which throws to refuse
@@ -63,5 +70,10 @@ TableRows gradesOf(Connection &c, const QStringList &students);
 // write, and commits. std::logic_error for a table without a lock rule.
 void lockedWrite(Connection &c, const WritePlan &plan, const std::function<void()> &recheck,
                  const std::function<void()> &write);
+// A write that only adds rows keyed by new codes (a unique key refuses one
+// taken meanwhile), so it has nothing stored to compare: the locks of the
+// plan, then write in a scope that lets plain inserts of its tables through
+// and nothing else.
+void lockedAdd(Connection &c, const WritePlan &plan, const std::function<void()> &write);
 
 } // namespace db

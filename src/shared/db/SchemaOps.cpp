@@ -597,8 +597,6 @@ void changePrimaryKey(Connection &c, const QString &table, const QStringList &co
 
 } // namespace schema
 
-SchemaTransaction::SchemaTransaction(Connection &c) : SchemaTransaction(c, WriteScope::everyTable()) {}
-
 SchemaTransaction::SchemaTransaction(Connection &c, const QStringList &tables) : m_c(c)
 {
     if (c.isSQLite()) {

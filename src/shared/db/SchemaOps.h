@@ -19,21 +19,33 @@
 // rebuild needs foreign-key enforcement off, which SQLite only allows outside
 // a transaction: run schema changes inside a SchemaTransaction.
 
-// The schema's machinery, which alone opens a SchemaTransaction: the upgrade,
-// the start checks, the one routine of a list's own columns, and the test
-// kit's opener (tests only).
-namespace modSchema {
-struct SchemaChange;
+// The routines of the schema's machinery, which alone open a
+// SchemaTransaction: the base schema, the upgrade, the indexes, the start
+// checks, a list's own columns, and the test kit's (tests only, defined in the
+// kit, which the program does not link).
+namespace gridsave {
+struct Row;
 }
+namespace modSchema {
+enum class UpgradeResult;
+void CreateBaseSchema(db::Connection &c);
+UpgradeResult Upgrade(db::Connection &c, int target);
+void EnsureIndexes(db::Connection &c);
+} // namespace modSchema
 namespace modSeed {
-struct SchemaChange;
+void runStartChecks(db::Connection &c);
 }
 namespace usercolumns {
-struct SchemaChange;
+void Save(const QString &reg, QVector<gridsave::Row> &rows);
+void Delete(const QString &reg, const QVector<gridsave::Row> &rows);
+} // namespace usercolumns
+namespace db {
+class SchemaTransaction;
 }
 namespace testkit {
-struct SchemaChange;
-}
+db::SchemaTransaction schemaChange(db::Connection &c, const QStringList &tables);
+std::unique_ptr<db::SchemaTransaction> heldSchemaChange(db::Connection &c, const QStringList &tables);
+} // namespace testkit
 
 namespace db {
 
@@ -150,10 +162,10 @@ QStringList primaryKey(Connection &c, const QString &table);
 // turns foreign-key enforcement off for its length so tables can be rebuilt;
 // commit() then checks every foreign key before committing. Must be the
 // outermost transaction on SQLite. Under the schema lock its writes are the
-// shared machinery's (a WriteScope): a step of the upgrade may change and
-// write every table, a list's own column only the tables it names.
-// Only the schema's machinery opens one (its SchemaChange), so DDL written
-// anywhere else has no transaction to run in.
+// shared machinery's (a WriteScope) for the tables it names: the upgrade
+// names the schema's, a list's own column the tables of that list.
+// Only the schema's machinery opens one, naming the tables it may change
+// and write, so DDL written anywhere else has no transaction to run in.
 class WriteScope;
 class SchemaTransaction {
 public:
@@ -165,12 +177,15 @@ public:
     static constexpr qint64 kLockKey = 0x4341444d53434845; // "CADMSCHE"
 
 private:
-    explicit SchemaTransaction(Connection &c);
     SchemaTransaction(Connection &c, const QStringList &tables);
-    friend struct ::modSchema::SchemaChange;
-    friend struct ::modSeed::SchemaChange;
-    friend struct ::usercolumns::SchemaChange;
-    friend struct ::testkit::SchemaChange;
+    friend void ::modSchema::CreateBaseSchema(db::Connection &);
+    friend ::modSchema::UpgradeResult(::modSchema::Upgrade)(db::Connection &, int);
+    friend void ::modSchema::EnsureIndexes(db::Connection &);
+    friend void ::modSeed::runStartChecks(db::Connection &);
+    friend void ::usercolumns::Save(const QString &, QVector<gridsave::Row> &);
+    friend void ::usercolumns::Delete(const QString &, const QVector<gridsave::Row> &);
+    friend SchemaTransaction(::testkit::schemaChange)(db::Connection &, const QStringList &);
+    friend std::unique_ptr<SchemaTransaction>(::testkit::heldSchemaChange)(db::Connection &, const QStringList &);
 
     void restore();
 

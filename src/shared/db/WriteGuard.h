@@ -1,32 +1,58 @@
 #pragma once
 // Every write goes through the shared machinery: the grid save, its delete
 // and the order save, the record save, the locked write of the data layer
-// (db::lockedWrite) and the schema upgrade. Only they open a WriteScope,
-// after their lock and their compare or re-check, and a scope names the
-// tables its writes may touch. Tests switch the guard on and are told of
-// every write (DDL included) sent outside a scope or to a table its scope
-// does not name. In the product the guard is off and costs one flag test
-// per statement.
+// (db::lockedWrite) and the schema's transaction. Only they open a
+// WriteScope, after their lock and their compare or re-check, and a scope
+// names the tables its writes may touch, those a key's cascade writes
+// included. Tests switch the guard on and are told of every write (DDL
+// included) sent outside a scope or to a table its scope does not name, and
+// of every write it cannot read. In the product the guard is off and costs
+// one flag test per statement.
+#include "shared/db/SchemaOps.h"
+
+#include <QMap>
 #include <QString>
 #include <QStringList>
+#include <QVariant>
+#include <QVector>
 #include <functional>
 
+// The routines that open scopes, each after its own lock and compare. They
+// are the scope's only friends; no other code can make one.
 namespace gridsave {
-struct ScopeOpener;
-}
+struct Table;
+struct Row;
+void save(const Table &table, QVector<Row> &rows);
+void erase(const Table &table, const QVector<Row> &rows);
+} // namespace gridsave
 namespace recordsave {
-struct ScopeOpener;
+using Snapshot = QMap<QString, QVariant>;
+struct RowRef;
+void requireAsLoaded(db::Connection &c, const QString &table, const QString &keyColumn, const QString &code,
+                     const Snapshot &loaded, const std::function<Snapshot()> &read, bool deleting,
+                     const QStringList &alsoWrites);
+void requireRowAsLoaded(db::Connection &c, const RowRef &row, const Snapshot &loaded, bool deleting,
+                        const QStringList &alsoWrites);
+void adding(db::Connection &c, const QStringList &tables);
+} // namespace recordsave
+
+namespace testkit {
+void insideSave(db::Connection &c, const QStringList &tables, const std::function<void()> &run);
 }
 
 namespace db {
 
-class Connection;
-class SchemaTransaction;
-struct ScopeOpener;
+struct WritePlan;
+void lockedWrite(Connection &c, const WritePlan &plan, const std::function<void()> &recheck,
+                 const std::function<void()> &write);
+void lockedAdd(Connection &c, const WritePlan &plan, const std::function<void()> &write);
 
 // While one lives, writes on its connection in this thread to the tables it
 // names are the shared machinery's. Scopes nest; a write is covered when any
-// open scope of the connection names its table.
+// open scope of the connection names its table. A scope of adds covers rows
+// keyed by a new code only: plain inserts (a unique key refuses a code taken
+// meanwhile), and writes of rows its own inserts into its first table made,
+// named by their code; nothing stored before it is rewritten or removed.
 class WriteScope {
 public:
     ~WriteScope();
@@ -34,21 +60,30 @@ public:
     WriteScope &operator=(const WriteScope &) = delete;
 
 private:
-    // Only the machinery opens one: the grid save, the record save, the
-    // locked write (their ScopeOpener) and the schema's transaction.
-    WriteScope(Connection &c, const QString &what, const QStringList &tables);
+    enum class Writes { Any, AddsOnly };
+    WriteScope(Connection &c, const QString &what, const QStringList &tables, Writes writes = Writes::Any);
     // The record save: covers the rest of the connection's current
     // transaction (the level it is at now) as a scope naming these tables
     // would, for saves whose compare runs in a routine and whose writes
     // follow in the caller. Outside a transaction it covers nothing.
-    static void coverTransaction(Connection &c, const QString &what, const QStringList &tables);
-    // The tables of the schema upgrade: every one.
-    static QStringList everyTable();
+    static void coverTransaction(Connection &c, const QString &what, const QStringList &tables,
+                                 Writes writes = Writes::Any);
 
-    friend struct ::gridsave::ScopeOpener;
-    friend struct ::recordsave::ScopeOpener;
-    friend struct ScopeOpener;
+    friend void gridsave::save(const gridsave::Table &, QVector<gridsave::Row> &);
+    friend void gridsave::erase(const gridsave::Table &, const QVector<gridsave::Row> &);
+    friend void recordsave::requireAsLoaded(db::Connection &, const QString &, const QString &, const QString &,
+                                            const recordsave::Snapshot &, const std::function<recordsave::Snapshot()> &,
+                                            bool, const QStringList &);
+    friend void recordsave::requireRowAsLoaded(db::Connection &, const recordsave::RowRef &, const recordsave::Snapshot &,
+                                               bool, const QStringList &);
+    friend void recordsave::adding(db::Connection &, const QStringList &);
+    friend void lockedWrite(db::Connection &, const WritePlan &, const std::function<void()> &, const std::function<void()> &);
+    friend void lockedAdd(db::Connection &, const WritePlan &, const std::function<void()> &);
     friend class SchemaTransaction;
+    // Tests only, defined in the test kit, which the program does not link:
+    // the body of a save (a delete's cascade, a grid delete's) run as that
+    // save runs it once its compare passed.
+    friend void ::testkit::insideSave(db::Connection &, const QStringList &, const std::function<void()> &);
 
     Connection &m_c;
     bool m_held = false; // the guard was on when it opened
@@ -61,7 +96,8 @@ struct Write {
     QString table;      // the table it writes, as the statement names it
     QString connection; // the connection's name
     QString scope;      // the innermost scope's description; null: outside any
-    // Why it is reported: "outside any scope", or the scope that does not name the table.
+    // Why it is reported: "outside any scope", the scope that does not name
+    // the table, or why the guard cannot read the statement.
     QString reason;
 };
 using Report = std::function<void(const Write &)>;
@@ -84,16 +120,54 @@ bool inScope(const Connection &c);
 // What the innermost scope said it is, a null string outside one.
 QString currentScope(const Connection &c);
 
-// Called by the connection: before each statement, and when a transaction
-// level ends (depth: the level it is back at).
-void check(const Connection &c, const QString &sql);
+// Called by the connection: before each statement (with its bound values),
+// and when a transaction level ends (depth: the level it is back at).
+void check(const Connection &c, const QString &sql, const Params &params = {});
 void transactionEnded(const Connection &c, int depth);
 
-// The table an INSERT, UPDATE, DELETE, REPLACE or TRUNCATE writes, or a
-// CREATE, ALTER or DROP of a table, an index, a view or a trigger changes
-// (an index or view dropped by its own name: that name); empty for any
-// other statement. temporary: set to whether it creates a temporary table.
-QString writtenTable(const QString &sql, bool *temporary = nullptr);
+// One table a statement writes, as the statement names it.
+struct TableWrite {
+    enum Kind { Insert, Update, Delete, Replace, Truncate, Schema };
+    Kind kind = Insert;
+    QString table;          // quotes dropped, a schema kept ("temp.Tam")
+    QStringList columns;    // Update: the columns it sets, lower case; empty: any. Insert: its columns
+    // The bound values (their places in the text) that name its rows: an
+    // insert's, one per column (-1: none of its own); an update's or a
+    // delete's in its WHERE clause; an upsert's update: its insert's.
+    QVector<int> values;
+    bool temporary = false; // Schema: a temporary table created
+    bool dropped = false;   // Schema: a table or view dropped
+    bool cascade = false;   // Truncate: ... CASCADE
+};
+// What a statement text writes: every statement of it, every write of each
+// (its common table expressions', an upsert's update, EXPLAIN ANALYZE's, a
+// DO block's), changes of the schema (CREATE, ALTER, DROP of a table, view,
+// index or trigger). unreadable: set when it holds a write the guard cannot
+// place (a statement a DO block builds, a verb with no table it can read).
+struct Reading {
+    QVector<TableWrite> writes;
+    QString unreadable;
+};
+Reading read(const QString &sql);
+
+// The schema's tables with their foreign keys, declared once by the schema's
+// owner (an area above registers them); returns true so it can initialise a
+// static. The guard derives the cascades from them and knows the shared
+// tables a temporary one may not be named like.
+bool declareSchema(std::function<QVector<TableDef>()> tables);
+
+// A table a key's cascade writes: its name and the columns it changes (a
+// delete's cascade: none, the rows go).
+struct Cascade {
+    QString table;
+    QStringList columns;
+};
+// The tables a write of `table` sets off, through every ON UPDATE CASCADE
+// key that points to a column it sets (setColumns; empty: any) or, for a
+// delete, every ON DELETE CASCADE key, and on from there.
+QVector<Cascade> cascadesOf(const QString &table, const QStringList &setColumns, bool deleting);
+// The declared primary key of a table of the schema; empty for none.
+QStringList declaredKey(const QString &table);
 
 } // namespace writeguard
 } // namespace db

@@ -15,11 +15,6 @@
 
 namespace gridsave {
 
-// Opens the write scope of a save or a delete, once its rows passed.
-struct ScopeOpener {
-    static db::WriteScope open(const QString &what, const Table &t) { return {gConnection, what, t.tables}; }
-};
-
 QString idOf(const QStringList &key)
 {
     return key.join(QLatin1Char('|')).toUpper();
@@ -107,7 +102,8 @@ void save(const Table &t, QVector<Row> &rows)
     if (t.lock)
         t.lock(rows);
     QHash<QString, QStringList> stored = readAsLoaded(t, rows);
-    const db::WriteScope scope = ScopeOpener::open(QStringLiteral("grid save"), t);
+    // The rows passed: the save's writes are its own from here.
+    const db::WriteScope scope(gConnection, QStringLiteral("grid save"), t.tables);
     eachRow(rows, [&t](Row &r) { t.write(r); });
     if (t.finish)
         t.finish(rows);
@@ -137,7 +133,7 @@ void erase(const Table &t, const QVector<Row> &rows)
         t.lock(rows);
     QVector<Row> compared = rows;
     readAsLoaded(t, compared);
-    const db::WriteScope scope = ScopeOpener::open(QStringLiteral("grid delete"), t);
+    const db::WriteScope scope(gConnection, QStringLiteral("grid delete"), t.tables);
     eachRow(rows, [&t](const Row &r) { t.remove(r); });
     if (t.finish)
         t.finish(rows);

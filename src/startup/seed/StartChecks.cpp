@@ -5,6 +5,7 @@
 #include "shared/Profile.h"
 #include "shared/modDeclares.h"
 #include "shared/db/SchemaOps.h"
+#include "startup/SchemaTables.h"
 #include "startup/modLogin.h"
 #include "startup/seed/modSeed.h"
 
@@ -12,11 +13,6 @@
 #include <cmath>
 
 namespace modSeed {
-
-// The start checks run under the schema's lock.
-struct SchemaChange {
-    static db::SchemaTransaction open(db::Connection &c) { return db::SchemaTransaction(c); }
-};
 
 namespace {
 
@@ -293,7 +289,7 @@ void runStartChecks(db::Connection &c)
     using db::schema::addColumn;
     // The start-up steps run one workstation at a time under the schema's
     // lock and write only rows not yet as this version keeps them.
-    db::SchemaTransaction tx = SchemaChange::open(c);
+    db::SchemaTransaction tx(c, schemaTables::currentTableNames());
 
     addColumn(c, QStringLiteral("Baove"), text(QStringLiteral("Giobaove"), 50));
     addColumn(c, QStringLiteral("Baove"), text(QStringLiteral("Diadiembaove"), 200));
