@@ -135,22 +135,31 @@ QString excerpt(const QString &text)
 
 // True when the lines of a wrapped caption split one of its words: every
 // line must hold whole words of the caption, in order.
-bool brokenWord(const QString &caption, const QStringList &lines)
+// A heading's word broken with hyphens (hyphens) reads as the word its pieces make.
+bool brokenWord(const QString &caption, const QStringList &lines, bool hyphens)
 {
     QStringList words;
     for (const QString &p : caption.split(QLatin1Char('\n')))
         words << wordsOf(p);
     qsizetype k = 0;
+    QString pending;
     for (const QString &line : lines)
-        for (const QString &w : wordsOf(line)) {
+        for (const QString &piece : wordsOf(line)) {
             if (k >= words.size())
                 return true;
+            const QString w = pending + piece;
+            pending.clear();
+            const QString &whole = words.at(k);
+            if (hyphens && w.endsWith(QLatin1Char('-')) && w != whole && breakableWord(whole) && whole.startsWith(w.chopped(1))) {
+                pending = w.chopped(1);
+                continue;
+            }
+            ++k;
             // A word cut at its end with "…" is whole up to its cut.
-            const QString &whole = words.at(k++);
             if (w != whole && !(w.endsWith(QChar(0x2026)) && whole.startsWith(w.chopped(1))))
                 return true;
         }
-    return false;
+    return !pending.isEmpty();
 }
 
 } // namespace
@@ -411,7 +420,7 @@ void fitText(BandContent &b)
         if (l.caption.contains(QLatin1Char('\n')) || fe.advance(l.caption) > room) {
             const QStringList lines = captionLines(l, fe, room);
             h = linesHeight(fe.metrics, int(lines.size()));
-            if (brokenWord(l.caption, lines))
+            if (brokenWord(l.caption, lines, l.breakWords))
                 note(i, QStringLiteral("a word broken across lines: \"%1\"").arg(excerpt(l.caption)), LayoutFault::BrokenToken);
             else if (l.fontSize <= kMinFontSize && widestLine(fe, lines) > room + kGrowSlack)
                 note(i, QStringLiteral("cut to fit at %1 pt: \"%2\"").arg(l.fontSize).arg(excerpt(l.caption)));

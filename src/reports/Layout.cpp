@@ -546,11 +546,26 @@ void Layout::copyControls(const Section &section, std::vector<std::unique_ptr<Co
 {
     std::vector<std::unique_ptr<Control>> copies;
     copies.reserve(size_t(section.count()));
+    // A table's headings: the framed labels of the page and group headers and
+    // of a band's heading rows. Their long words break rather than widen the
+    // table, in every language.
+    const bool headers = section.kind() == SectionKind::PageHeader || section.kind() == SectionKind::GroupHeader;
+    BandContent::Zones rows;
+    if (!section.marks.headings.empty()) {
+        std::vector<std::pair<float, float>> spans;
+        for (const BandMarks::Heading &h : section.marks.headings)
+            spans.emplace_back(h.top - 1, h.bottom - 1);
+        rows.make(std::move(spans));
+    }
     for (int i = 0; i < section.count(); ++i)
         if (section.at(i)->visible) {
             copies.push_back(section.at(i)->clone());
             if (m_shift != 0)
                 translate(*copies.back(), m_shift, 0);
+            if (copies.back()->type() != ControlType::Label || !framed(*copies.back()))
+                continue;
+            auto &l = static_cast<Label &>(*copies.back());
+            l.breakWords = l.breakWords || (l.wordWrap && l.angle == 0 && (headers || (rows.set && rows.holds(l.top))));
         }
     if (m_part)
         keepPart(copies, m_wholeTable, *m_part, m_printWidth);

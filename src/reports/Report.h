@@ -107,6 +107,9 @@ public:
     int alignment = AlignLeft;
     int verticalAlignment = AlignTop;
     bool wordWrap = true;
+    // A table's heading: a word longer than its line at the smallest print
+    // breaks with a hyphen rather than widen its column (set by the layout).
+    bool breakWords = false;
     // Twips of the box kept free left and right of the text.
     float padding = 30;
     // Twips of the box kept free above and below the text: set by the layout

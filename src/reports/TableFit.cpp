@@ -131,7 +131,7 @@ bool inRows(const Control &c, const std::vector<Range> &rows)
 
 // What a label of the table needs of its column's width to print its text at
 // the smallest size (with its margins at their narrowest: `tight`).
-float needOf(const Label &l, bool tight = false, bool printed = false)
+float needOf(const Label &l, bool tight = false, bool printed = false, bool broken = false)
 {
     if (l.angle != 0)
         return 0;
@@ -143,7 +143,8 @@ float needOf(const Label &l, bool tight = false, bool printed = false)
     if (blank)
         return l.writeIn > 0 ? l.writeIn : !l.wordWrap && !printed ? l.width : 0; // a value on one line still to come keeps its width
     const FontEntry &fe = fontFor(l.fontName, std::min(l.fontSize, kMinFontSize), l.bold, l.italic, l.underline);
-    return std::max(l.writeIn, float(fe.widestPiece(text, l.wordWrap)) + pad);
+    const qreal widest = broken && l.breakWords && l.wordWrap ? brokenWidth(fe, text) : fe.widestPiece(text, l.wordWrap);
+    return std::max(l.writeIn, float(widest) + pad);
 }
 
 // False for a cell whose need is only the width kept for a value still to come.
@@ -160,6 +161,8 @@ ColumnNeed columnNeed(const Label &l, float need, bool printed)
     if (!measured(l))
         return c;
     c.least = needOf(l, true, printed);
+    if (l.breakWords)
+        c.broken = needOf(l, true, printed, true);
     const QString &text = QStringView(l.caption).trimmed().isEmpty() ? l.values : l.caption;
     if (l.angle == 0 && !QStringView(text).trimmed().isEmpty()) {
         c.text = float(fontFor(l.fontName, l.fontSize, l.bold, l.italic, l.underline).widestPiece(text, l.wordWrap));
@@ -206,12 +209,14 @@ QVector<float> placeColumns(const QVector<float> &edges, const QVector<ColumnNee
         const auto k = std::lower_bound(edges.begin(), edges.end(), x - 1.0f) - edges.begin();
         return k <= n && std::abs(edges[k] - x) <= 1 ? int(k) : -1;
     };
-    const auto gather = [&](bool tight, bool known = false, bool ownSize = false, bool codes = false) {
+    const auto gather = [&](bool tight, bool known = false, bool ownSize = false, bool codes = false, bool broken = false) {
         need.fill(0);
         spans.clear();
         for (const ColumnNeed &c : needs) {
             const int a = edgeAt(c.lo), b = edgeAt(c.hi);
             float wanted = tight && c.least > 0 ? c.least : known && c.least <= 0 ? 0 : c.need;
+            if (broken && c.broken > 0)
+                wanted = std::min(wanted, c.broken);
             if (ownSize && c.text > 0 && (c.code || !codes))
                 wanted = std::max(wanted, ownNeed(c, even));
             if (a < 0 || b <= a)
@@ -261,11 +266,15 @@ QVector<float> placeColumns(const QVector<float> &edges, const QVector<ColumnNee
     // Too wide with the texts' usual margins: the margins narrow first.
     if (total(0) > printWidth + kTol)
         gather(true);
+    // Then the headings' long words break, in every language, before the
+    // table counts as more than the paper holds.
+    if (total(0) > printWidth + kTol)
+        gather(true, false, false, false, true);
     if (total(0) > printWidth + kTol) {
         // Crowded when what was measured is too wide already, not only the
         // widths kept for values still to come.
         if (crowded) {
-            gather(true, true);
+            gather(true, true, false, false, true);
             *crowded = total(0) > printWidth + kTol;
             if (needed)
                 *needed = total(0);
@@ -710,7 +719,7 @@ std::vector<ColumnPart> splitColumns(const TableMap &table, float printWidth, in
     for (const ColumnNeed &c : table.needs) {
         const int a = edgeAt(c.lo), b = edgeAt(c.hi);
         if (a >= 0 && b == a + 1)
-            need[a] = std::max(need[a], c.least > 0 ? c.least : c.need);
+            need[a] = std::max(need[a], c.broken > 0 ? c.broken : c.least > 0 ? c.least : c.need);
     }
     // A column without a measured value keeps a little room.
     for (int k = 0; k < n; ++k)

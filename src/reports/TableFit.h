@@ -28,6 +28,9 @@ struct ColumnNeed {
     bool code = false;
     // The size the text was measured at.
     float size = 0;
+    // The least width of a heading whose long words break with a hyphen
+    // (margins narrowest); 0 for other labels.
+    float broken = 0;
 };
 
 // Where the table goes: x' = (x - from) * scale + to, over [left, right] as

@@ -150,6 +150,51 @@ QStringList wordsOf(const QString &paragraph)
     return paragraph.split(QLatin1Char(' '), Qt::SkipEmptyParts);
 }
 
+bool breakableWord(QStringView word)
+{
+    return word.size() >= 2 * kBreakPiece - 2 && std::all_of(word.begin(), word.end(), [](QChar ch) { return ch.isLetter(); });
+}
+
+qreal brokenWidth(const FontEntry &fe, const QString &text)
+{
+    qreal widest = 0;
+    for (const QString &p : text.split(QLatin1Char('\n')))
+        for (const QString &w : wordsOf(p)) {
+            qreal need = fe.advance(w);
+            if (breakableWord(w)) {
+                qreal piece = 0;
+                for (qsizetype k = 0; k + kBreakPiece <= w.size(); ++k)
+                    piece = std::max(piece, fe.advance(w.mid(k, kBreakPiece) + QLatin1Char('-')));
+                need = std::min(need, piece);
+            }
+            widest = std::max(widest, need);
+        }
+    return widest;
+}
+
+namespace {
+
+// A heading's word longer than the line, in pieces that fit it, each but the
+// last ending with a hyphen and none shorter than two letters; empty when the
+// line is too short for that.
+QStringList hyphenated(const FontEntry &m, QString word, qreal room)
+{
+    QStringList pieces;
+    while (m.advance(word) > room) {
+        qsizetype k = word.size() - 2;
+        while (k >= 2 && m.advance(word.left(k) + QLatin1Char('-')) > room)
+            --k;
+        if (k < 2)
+            return {};
+        pieces << word.left(k) + QLatin1Char('-');
+        word = word.mid(k);
+    }
+    pieces << word;
+    return pieces;
+}
+
+} // namespace
+
 QStringList captionLines(const Label &l, const FontEntry &m, qreal room)
 {
     const QStringList paragraphs = l.caption.split(QLatin1Char('\n'));
@@ -188,6 +233,14 @@ QStringList captionLines(const Label &l, const FontEntry &m, qreal room)
             if (m.advance(line + w) <= room) {
                 line += w;
                 continue;
+            }
+            if (m.advance(w) > room && l.breakWords && breakableWord(w)) {
+                const QStringList pieces = hyphenated(m, w, room);
+                if (!pieces.isEmpty()) {
+                    out << pieces.mid(0, pieces.size() - 1);
+                    line = pieces.last();
+                    continue;
+                }
             }
             // A word is never broken: one longer than the line ends with "…".
             line = m.advance(w) <= room ? w : m.metrics.elidedText(w, Qt::ElideRight, room);

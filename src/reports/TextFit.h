@@ -63,10 +63,20 @@ float stackRoom(const Label &l);
 // The words of a paragraph a wrapping label may break between: its words at
 // spaces, a date in words as one.
 QStringList wordsOf(const QString &paragraph);
+// A word a table's heading may break across lines with a hyphen: letters
+// only (never a code, a date or a number), long enough for two pieces.
+bool breakableWord(QStringView word);
+// The widest piece of a heading's text when its breakable words break:
+// kBreakPiece letters and the hyphen at the least, or the whole word when
+// that is narrower; the other words whole.
+qreal brokenWidth(const FontEntry &fe, const QString &text);
+// The letters a heading's word keeps on a line before its hyphen, at the least.
+constexpr int kBreakPiece = 4;
 // The lines a caption prints as in a line length: a wrapping label breaks
 // between words only, and a word longer than the line ends with "…" (a
-// code, a date or a number is never broken); a label fixed to one line keeps
-// its own lines.
+// code, a date or a number is never broken), but for a heading's breakable
+// word, which breaks with a hyphen; a label fixed to one line keeps its own
+// lines.
 QStringList captionLines(const Label &l, const FontEntry &fe, qreal room);
 QStringList captionLines(const Label &l);
 // The height that many lines take, as Qt lays them out.

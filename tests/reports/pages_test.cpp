@@ -6,6 +6,7 @@
 #include "reports/BandFit.h"
 #include "reports/Layout.h"
 #include "reports/LayoutAudit.h"
+#include "reports/TextFit.h"
 
 #include <QRegularExpression>
 #include <gtest/gtest.h>
@@ -779,6 +780,107 @@ TEST(Pages, ACodeColumnPrintsAtOneSizeAndCellsForWritingKeepTheirWidth)
         }
         EXPECT_TRUE(r.layoutFaults().empty()) << described(r).toStdString();
     }
+}
+
+// A year's summary sheet: a student's code, name, birth date and class, a
+// column a course (its name turned up the heading), then the year's figures
+// under headings in Vietnamese or English, 18 students and a signature.
+class Summary : public Report {
+public:
+    explicit Summary(bool english) : m_english(english)
+    {
+        pageSettings.leftMargin = pageSettings.rightMargin = 737;
+        pageSettings.topMargin = pageSettings.bottomMargin = 510;
+        const QStringList fixed = english ? QStringList{"No", "ID", "Full name", "DOB", "Class"}
+                                          : QStringList{"Stt", "Mã số", "Họ và tên", "Ngày sinh", "Lớp"};
+        const QStringList figures = english ? QStringList{"Register credit", "New credit", "Aver", "Classification",
+                                                          "Cum. average", "Training results", "Bonus", "Discipline", "Note"}
+                                            : QStringList{"Số TC đăng ký", "Số TC mới", "ĐTB", "Xếp loại", "ĐTB tích lũy",
+                                                          "Kết quả rèn luyện", "Khen thưởng", "Kỷ luật", "Ghi chú"};
+        const float fixedWidths[] = {500, 1000, 3000, 1200, 1000};
+        const float figureWidths[] = {700, 700, 700, 1200, 700, 1200, 1500, 1500, 1000};
+        float x = 0;
+        const auto column = [&](const QString &heading, float w, bool turned) {
+            Label *h = cell(pageHeader(), x, 0, w, 2400, heading);
+            h->bold = true;
+            h->alignment = AlignCenter;
+            if (turned)
+                h->angle = 900;
+            m_cells << cell(detail(), x, 0, w, 300);
+            x += w;
+        };
+        for (int k = 0; k < 5; ++k)
+            column(fixed[k], fixedWidths[k], false);
+        for (int k = 0; k < 13; ++k)
+            column(english ? QStringLiteral("General Physics %1").arg(k) : QStringLiteral("Vật lý đại cương %1").arg(k), 700, true);
+        for (int k = 0; k < 9; ++k)
+            column(figures[k], figureWidths[k], false);
+        for (int k : {1, 3, 4})
+            m_cells[k]->wordWrap = false;
+        cell(reportFooter(), 6000, 300, 3000, 1200, english ? QStringLiteral("Prepared by") : QStringLiteral("Người lập"), BorderNone);
+        reportFooter().height = 1500;
+    }
+    void FetchData(bool &eof) override
+    {
+        eof = m_next >= 18;
+        if (eof)
+            return;
+        ++m_next;
+        QStringList row{QString::number(m_next), QStringLiteral("22CNTT01%1").arg(m_next, 2, 10, QLatin1Char('0')),
+                        QStringLiteral("Nguyễn Thị Thanh Hương"),
+                        m_english ? QStringLiteral("23 Oct, 2004") : QStringLiteral("23/10/2004"), QStringLiteral("DH22CNTT01")};
+        for (int k = 0; k < 13; ++k)
+            row << QStringLiteral("6.%1").arg(k % 10);
+        row << QStringLiteral("36") << QStringLiteral("36") << QStringLiteral("5.67")
+            << (m_english ? QStringLiteral("Fairly good") : QStringLiteral("Trung bình khá")) << QStringLiteral("5.67")
+            << (m_english ? QStringLiteral("Very good") : QStringLiteral("Tốt")) << QString() << QString() << QString();
+        for (int k = 0; k < int(m_cells.size()); ++k)
+            m_cells[k]->caption = row.value(k);
+    }
+
+private:
+    bool m_english;
+    QVector<Label *> m_cells;
+    int m_next = 0;
+};
+
+TEST(Pages, EnglishHeadingsWrapSoASheetPrintsOnThePaperAndSheetsOfItsVietnamese)
+{
+    // The table is 25,700 twips on an upright page of 10,432: at the
+    // smallest print, "Classification", "Discipline" and "Training" whole
+    // would need more than the page and turn it. They break instead, as
+    // the Vietnamese headings wrap between their words.
+    QVector<int> sheets;
+    for (const bool english : {false, true}) {
+        SCOPED_TRACE(english ? "English" : "Vietnamese");
+        Summary r(english);
+        const QVector<Page> pages = Layout(r).run();
+        sheets << int(pages.size());
+        EXPECT_TRUE(r.turnedBecause.isEmpty()) << r.turnedBecause.toStdString();
+        for (const Page &p : pages)
+            EXPECT_LT(p.width, p.height);
+        int rows = 0;
+        for (const Page &p : pages)
+            rows += int(captionsOf(p).filter(QRegularExpression(QStringLiteral("^22CNTT01"))).size());
+        EXPECT_EQ(rows, 18);
+        if (english) {
+            // The long words print whole across their lines, each piece but the last ending with a hyphen.
+            for (const PlacedControl &pc : placedControls(pages.first())) {
+                const auto *l = static_cast<const Label *>(pc.control);
+                if (pc.control->type() != ControlType::Label || l->caption != QStringLiteral("Classification"))
+                    continue;
+                const QStringList lines = captionLines(*l);
+                EXPECT_GT(lines.size(), 1);
+                QString word;
+                for (const QString &line : lines)
+                    word += line.endsWith(QLatin1Char('-')) ? line.chopped(1) : line;
+                EXPECT_EQ(word, l->caption) << lines.join(QLatin1Char('|')).toStdString();
+            }
+        }
+        EXPECT_TRUE(r.layoutFaults().empty()) << described(r).toStdString();
+    }
+    EXPECT_EQ(sheets.first(), 1);
+    EXPECT_EQ(sheets.last(), sheets.first());
 }
 
 } // namespace pages_test
