@@ -117,7 +117,7 @@ const FontEntry &fontFor(const QString &name, float size, bool bold, bool italic
         f.setItalic(italic);
         f.setUnderline(underline);
         f.setHintingPreference(QFont::PreferNoHinting);
-        e = std::make_shared<FontEntry>(FontEntry{f, QFontMetricsF(f), {}, {}, {}, {}});
+        e = std::make_shared<FontEntry>(FontEntry{f, QFontMetricsF(f), {}, {}, {}, {}, {}, {}});
     }
     return *e;
 }
@@ -152,7 +152,8 @@ QStringList wordsOf(const QString &paragraph)
 
 bool breakableWord(QStringView word)
 {
-    return word.size() >= 2 * kBreakPiece - 2 && std::all_of(word.begin(), word.end(), [](QChar ch) { return ch.isLetter(); });
+    // Longer than any Vietnamese syllable: a syllable is never broken.
+    return word.size() >= 2 * kBreakPiece && std::all_of(word.begin(), word.end(), [](QChar ch) { return ch.isLetter(); });
 }
 
 qreal brokenWidth(const FontEntry &fe, const QString &text)
@@ -175,13 +176,13 @@ qreal brokenWidth(const FontEntry &fe, const QString &text)
 namespace {
 
 // A heading's word longer than the line, in pieces that fit it, each but the
-// last ending with a hyphen and none shorter than two letters; empty when the
-// line is too short for that.
+// last ending with a hyphen, none shorter than two letters and the last not
+// shorter than three; empty when the line is too short for that.
 QStringList hyphenated(const FontEntry &m, QString word, qreal room)
 {
     QStringList pieces;
     while (m.advance(word) > room) {
-        qsizetype k = word.size() - 2;
+        qsizetype k = word.size() - 3;
         while (k >= 2 && m.advance(word.left(k) + QLatin1Char('-')) > room)
             --k;
         if (k < 2)
@@ -197,9 +198,14 @@ QStringList hyphenated(const FontEntry &m, QString word, qreal room)
 
 QStringList captionLines(const Label &l, const FontEntry &m, qreal room)
 {
-    const QStringList paragraphs = l.caption.split(QLatin1Char('\n'));
     if (!l.wordWrap || l.angle != 0)
-        return paragraphs;
+        return l.caption.split(QLatin1Char('\n'));
+    FontEntry::Fit key{l.caption, room, l.breakWords};
+    if (const auto it = m.broken.constFind(key); it != m.broken.constEnd())
+        return it.value();
+    if (m.broken.size() >= 16384)
+        m.broken.clear();
+    const QStringList paragraphs = l.caption.split(QLatin1Char('\n'));
     QStringList out;
     for (const QString &p : paragraphs) {
         if (m.advance(p) <= room) {
@@ -247,6 +253,7 @@ QStringList captionLines(const Label &l, const FontEntry &m, qreal room)
         }
         out << line;
     }
+    m.broken.insert(std::move(key), out);
     return out;
 }
 
@@ -272,10 +279,9 @@ namespace {
 
 // The size at which the widest of the pieces fits the label's line, never
 // below kMinFontSize (nor above its own size).
-float sizeToFit(const Label &l, const QStringList &pieces)
+float sizeToFit(const Label &l, const FontEntry &fe, qreal room, const QStringList &pieces)
 {
-    const qreal room = lineRoom(l);
-    const qreal need = widestLine(fontOf(l), pieces);
+    const qreal need = widestLine(fe, pieces);
     if (room <= 0 || need <= room)
         return l.fontSize;
     // Sizes go by 0.05 point (one twip of font height), rounded down; text does
@@ -287,23 +293,37 @@ float sizeToFit(const Label &l, const QStringList &pieces)
     return size;
 }
 
+// The fitted size of the label's text, by its lines or by its words, worked
+// out once for each text and room of a font.
+float fitted(const Label &l, bool words)
+{
+    if (l.caption.isEmpty())
+        return l.fontSize;
+    const FontEntry &fe = fontOf(l);
+    const qreal room = lineRoom(l);
+    FontEntry::Fit key{l.caption, room, words};
+    if (const auto it = fe.fitted.constFind(key); it != fe.fitted.constEnd())
+        return it.value();
+    if (fe.fitted.size() >= 65536)
+        fe.fitted.clear();
+    QStringList pieces;
+    for (const QString &p : l.caption.split(QLatin1Char('\n')))
+        pieces << (words ? wordsOf(p) : QStringList{p});
+    const float size = sizeToFit(l, fe, room, pieces);
+    fe.fitted.insert(std::move(key), size);
+    return size;
+}
+
 } // namespace
 
 float fittedFontSize(const Label &l)
 {
-    if (l.caption.isEmpty())
-        return l.fontSize;
-    return sizeToFit(l, l.caption.split(QLatin1Char('\n')));
+    return fitted(l, false);
 }
 
 float wordFittedFontSize(const Label &l)
 {
-    if (l.caption.isEmpty())
-        return l.fontSize;
-    QStringList words;
-    for (const QString &p : l.caption.split(QLatin1Char('\n')))
-        words << wordsOf(p);
-    return sizeToFit(l, words);
+    return fitted(l, true);
 }
 
 } // namespace report

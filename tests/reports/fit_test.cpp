@@ -593,6 +593,42 @@ TEST(Fit, WordsCodesAndDatesAreNeverBrokenAcrossLines)
             EXPECT_TRUE(l.caption.split(QLatin1Char(' ')).contains(word)) << word.toStdString();
 }
 
+TEST(Fit, AHeadingBreaksOnlyALongWordOfLettersWithAHyphen)
+{
+    // 500 twips hold about five letters at 8 pt.
+    const struct {
+        QString caption;
+        bool breaks;
+    } cases[] = {
+        {QStringLiteral("Classification"), true},
+        {QStringLiteral("Accumulated GPA"), true},
+        {QStringLiteral("DH24OTO01"), false},  // a code
+        {QStringLiteral("12/05/2004"), false}, // a date
+        {QStringLiteral("thưởng"), false},     // a syllable
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.caption.toStdString());
+        Label l;
+        l.width = 500;
+        l.fontSize = 8;
+        l.breakWords = true;
+        l.caption = c.caption;
+        const QStringList lines = captionLines(l);
+        const QFontMetricsF m = fontOf(l).metrics;
+        QString joined;
+        for (const QString &line : lines) {
+            EXPECT_LE(m.horizontalAdvance(line), lineRoom(l)) << line.toStdString();
+            joined += line.endsWith(QLatin1Char('-')) ? line.chopped(1) : line + QLatin1Char(' ');
+        }
+        if (c.breaks) {
+            EXPECT_EQ(joined.trimmed(), c.caption) << lines.join('|').toStdString();
+            EXPECT_LE(m.horizontalAdvance(QStringLiteral("ion")), lineRoom(l));
+        } else {
+            EXPECT_FALSE(lines.join(QString()).contains(QLatin1Char('-'))) << lines.join('|').toStdString();
+        }
+    }
+}
+
 // Sixty columns of dates cannot print whole even on turned paper: the rows
 // print again for each group of columns, number, code and name on every part,
 // and every value is read whole from the PDF; a heading over all the dates

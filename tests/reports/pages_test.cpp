@@ -846,7 +846,7 @@ private:
 
 TEST(Pages, EnglishHeadingsWrapSoASheetPrintsOnThePaperAndSheetsOfItsVietnamese)
 {
-    // The table is 25,700 twips on an upright page of 10,432: at the
+    // The table is 25,000 twips on an upright page of 10,432: at the
     // smallest print, "Classification", "Discipline" and "Training" whole
     // would need more than the page and turn it. They break instead, as
     // the Vietnamese headings wrap between their words.
