@@ -11,6 +11,7 @@
 #include <QHash>
 #include <QSet>
 #include <algorithm>
+#include <array>
 #include <optional>
 
 namespace modHocphi {
@@ -28,6 +29,9 @@ struct Enrolment {
     qint64 order = 0;      // place among the student's enrolments when money is given
     std::optional<qint64> hocphi, miengiam, phainop, danop, conlai;
     bool changed = false;
+    // The five columns as stored: a row charged and walked back to them is not written.
+    std::array<std::optional<qint64>, 5> stored;
+    bool differs() const { return stored != std::array<std::optional<qint64>, 5>{hocphi, miengiam, phainop, danop, conlai}; }
 };
 
 std::optional<qint64> optMoney(const QVariant &v)
@@ -47,11 +51,6 @@ struct Scope {
     QString section;      // Students: their enrolments there are charged (may be empty)
     QStringList only;     // Section, Term: narrowed to these of its students when not empty
 };
-
-QString keyOf(const QString &maSV, const QString &maLHP)
-{
-    return maSV.toUpper() + QLatin1Char('|') + maLHP.toUpper();
-}
 
 // The enrolments a condition on B (SinhvienLopHP) and A (LopHP) selects,
 // with what the engine needs of each.
@@ -84,6 +83,7 @@ QVector<Enrolment> loadRows(const QString &where, const db::Params &p)
             e.phainop = optMoney(q.value(8));
             e.danop = optMoney(q.value(9));
             e.conlai = optMoney(q.value(10));
+            e.stored = {e.hocphi, e.miengiam, e.phainop, e.danop, e.conlai};
             rows.append(std::move(e));
         });
     return rows;
@@ -260,71 +260,81 @@ QStringList studentsToSettle(const Scope &scope, bool charges, bool allocation)
     return codes;
 }
 
+// Whether a row read whole for its student is one the scope charges (as
+// chargedIn selects it; codes compare as the database compares them).
+bool chargedBy(const Scope &s, const Enrolment &e)
+{
+    switch (s.kind) {
+    case Scope::Students:
+        return e.maLHP.compare(s.section, Qt::CaseInsensitive) == 0;
+    case Scope::Section:
+        return e.maLHP.compare(s.code, Qt::CaseInsensitive) == 0;
+    case Scope::Term:
+        return e.hasSection && e.maHK.compare(s.code, Qt::CaseInsensitive) == 0;
+    }
+    return false;
+}
+
+// What each of the held students paid, by upper-case code.
+QHash<QString, qint64> paidBy(const QStringList &students)
+{
+    QHash<QString, qint64> paid;
+    db::Params p{MaKTHocphi};
+    gConnection.forEach(QStringLiteral("SELECT MaSV, SUM(Sotien) FROM Hocphi WHERE MaKT = ? AND %1 GROUP BY MaSV")
+                            .arg(db::codelist::inOne(gConnection, QStringLiteral("MaSV"), students, p)),
+                        p, [&](const QSqlQuery &q) { paid.insert(q.value(0).toString().toUpper(), fees::money(db::Value(q.value(1)))); });
+    return paid;
+}
+
 // The held students' enrolments charged and their payments spread, read and
-// computed under their locks; every changed row is added to update, which
-// writes them back in a few statements.
+// computed under their locks; every row that differs from what is stored is
+// added to update, which writes them back in a few statements. With the
+// allocation, the held students' enrolments are read whole once (what they
+// hold is summed from them) and their payments once; the charges alone read
+// only the rows they charge.
 void settle(const Scope &scope, bool charges, bool allocation, const QString &progressText, db::RowUpdate &update)
 {
-    QVector<Enrolment> rows;  // every enrolment that may change, each once
-    QHash<QString, int> byKey; // its place in rows
+    QVector<Enrolment> rows; // every enrolment that may change, each once
     QHash<QString, qint64> heldBefore; // what the charges released, by student
-    if (charges) {
+    QHash<QString, qint64> held;       // what the enrolments hold as stored, by student
+    const QStringList &students = scope.kind == Scope::Students ? scope.students : scope.only;
+    if (allocation) {
         db::Params p;
-        const QString where = chargedIn(scope, p);
-        rows = loadRows(where, p);
-        for (int i = 0; i < rows.size(); ++i) {
-            Enrolment &e = rows[i];
-            const qint64 before = e.danop.value_or(0);
-            charge(e);
-            heldBefore[e.maSV.toUpper()] += e.danop.value_or(0) - before;
-            byKey.insert(keyOf(e.maSV, e.maLHP), i);
-        }
+        rows = loadRows(db::codelist::inOne(gConnection, QStringLiteral("B.MaSV"), students, p), p);
+    } else {
+        db::Params p;
+        rows = loadRows(chargedIn(scope, p), p);
+    }
+    int charged = 0;
+    for (Enrolment &e : rows) {
+        const QString student = e.maSV.toUpper();
+        held[student] += e.danop.value_or(0);
+        if (!charges || (allocation && !chargedBy(scope, e)))
+            continue;
+        const qint64 before = e.danop.value_or(0);
+        charge(e);
+        heldBefore[student] += e.danop.value_or(0) - before;
+        ++charged;
     }
     std::optional<modFillbar::Progress> progress;
     if (!progressText.isEmpty())
-        progress.emplace(qint32(rows.size()), progressText);
-    if (allocation) {
-        QHash<QString, qint64> paid, held;
-        totals(scope, paid, held);
-        QStringList walk; // students whose payments and allocation differ
-        QSet<QString> walking;
-        for (auto it = held.cbegin(); it != held.cend(); ++it)
-            if (paid.value(it.key()) != it.value() + heldBefore.value(it.key())) {
-                walk << it.key();
-                walking.insert(it.key());
-            }
-        if (!walk.isEmpty()) {
-            // Only the students walked, their codes bound as one value.
-            db::Params p;
-            const QString where = db::codelist::inOne(gConnection, QStringLiteral("B.MaSV"), walk, p);
-            QHash<QString, QVector<Enrolment *>> byStudent;
-            for (Enrolment &full : loadRows(where, p)) {
-                const QString student = full.maSV.toUpper();
-                if (!walking.contains(student))
-                    continue;
-                const QString key = keyOf(full.maSV, full.maLHP);
-                auto at = byKey.constFind(key);
-                if (at == byKey.constEnd()) {
-                    byKey.insert(key, int(rows.size()));
-                    rows.append(std::move(full));
-                } else {
-                    // Charged above: keeps its new charge, takes its place in the order.
-                    rows[at.value()].order = full.order;
-                }
-            }
-            for (Enrolment &e : rows)
-                if (walking.contains(e.maSV.toUpper()))
-                    byStudent[e.maSV.toUpper()].append(&e);
-            for (auto it = byStudent.begin(); it != byStudent.end(); ++it)
+        progress.emplace(qint32(charged), progressText);
+    if (allocation && !rows.isEmpty()) {
+        const QHash<QString, qint64> paid = paidBy(students);
+        QHash<QString, QVector<Enrolment *>> byStudent;
+        for (Enrolment &e : rows)
+            byStudent[e.maSV.toUpper()].append(&e);
+        // Only students whose payments and allocation differ are walked.
+        for (auto it = byStudent.begin(); it != byStudent.end(); ++it)
+            if (paid.value(it.key()) != held.value(it.key()) + heldBefore.value(it.key()))
                 allocate(it.value(), paid.value(it.key()));
-        }
     }
     for (const Enrolment &e : std::as_const(rows))
-        if (e.changed)
+        if (e.differs())
             update.add({e.maSV, e.maLHP}, {bindable(e.hocphi), bindable(e.miengiam), bindable(e.phainop), bindable(e.danop),
                                            bindable(e.conlai)});
     if (progress)
-        progress->step(qint32(rows.size()));
+        progress->step(qint32(charged));
 }
 
 // A run reads the charged enrolments and each student's two totals; only a

@@ -21,6 +21,9 @@
 #include <QPdfWriter>
 #include <QPrinter>
 #include <algorithm>
+#include <array>
+#include <tuple>
+#include <vector>
 #include <cmath>
 #include <mutex>
 #include <stdexcept>
@@ -54,14 +57,113 @@ Qt::PenStyle penStyle(int style)
     }
 }
 
-void drawBorder(QPainter &p, int style, const QPointF &a, const QPointF &b)
+QPen borderPen(int style)
 {
-    if (style == BorderNone)
-        return;
     const float width = style >= BorderThick ? kThick : kThin;
     QPen pen(Qt::black, width, style >= BorderThick || style == BorderDouble ? Qt::SolidLine : penStyle(style));
     pen.setCapStyle(Qt::SquareCap);
-    p.setPen(pen);
+    return pen;
+}
+
+QPen rulePen(const Line &l)
+{
+    QPen pen(l.color, kThin * std::max(1, l.thickness), penStyle(l.lineStyle));
+    pen.setCapStyle(Qt::FlatCap);
+    return pen;
+}
+
+// The label borders and the rules of a page's whole bands, drawn after the
+// texts: the PDF writer then sets each pen once and writes each pen's lines
+// as one path, not a pen and a path per line between the texts, and a
+// border two cells share is drawn once. A filled label is painted over what
+// was drawn before it, as it would be in the order the band gives.
+class PageBorders {
+public:
+    // Where the band being painted lies on the page.
+    void setOrigin(const QPointF &origin) { m_origin = origin; }
+    void addRule(const Line &l)
+    {
+        m_rules.push_back({l.color.rgba(), std::max(1, l.thickness), l.lineStyle, &l,
+                           QLineF(QPointF(l.x1, l.y1) + m_origin, QPointF(l.x2, l.y2) + m_origin)});
+    }
+    // Draws what was kept so far, the painter placed at the band's origin.
+    void flush(QPainter &p)
+    {
+        if (m_lines.empty() && m_rules.empty())
+            return;
+        const QTransform band = p.worldTransform();
+        p.translate(-m_origin.x(), -m_origin.y());
+        draw(p);
+        p.setWorldTransform(band);
+    }
+    void add(int style, const QPointF &a, const QPointF &b)
+    {
+        const int kind = std::clamp(style, int(BorderThin), int(BorderThick));
+        const QPointF from = a + m_origin, to = b + m_origin;
+        // Ends as quarter twips, the lesser first: the same border from either cell.
+        std::array<qint64, 4> key{qRound64(from.x() * 4), qRound64(from.y() * 4), qRound64(to.x() * 4), qRound64(to.y() * 4)};
+        if (std::pair(key[2], key[3]) < std::pair(key[0], key[1]))
+            key = {key[2], key[3], key[0], key[1]};
+        m_lines.push_back({kind, key, QLineF(from, to)});
+    }
+    void draw(QPainter &p)
+    {
+        std::stable_sort(m_lines.begin(), m_lines.end(),
+                         [](const Stroke &x, const Stroke &y) { return std::tie(x.kind, x.key) < std::tie(y.kind, y.key); });
+        QVector<QLineF> lines;
+        for (size_t i = 0; i < m_lines.size(); ++i) {
+            const Stroke &s = m_lines[i];
+            if (i == 0 || m_lines[i - 1].kind != s.kind || m_lines[i - 1].key != s.key)
+                lines.append(s.line);
+            if (i + 1 == m_lines.size() || m_lines[i + 1].kind != s.kind) {
+                p.setPen(borderPen(s.kind));
+                p.drawLines(lines);
+                lines.clear();
+            }
+        }
+        m_lines.clear();
+        std::stable_sort(m_rules.begin(), m_rules.end(), [](const Rule &x, const Rule &y) {
+            return std::tie(x.rgba, x.thickness, x.style) < std::tie(y.rgba, y.thickness, y.style);
+        });
+        for (size_t i = 0; i < m_rules.size(); ++i) {
+            lines.append(m_rules[i].line);
+            if (i + 1 == m_rules.size() || std::tie(m_rules[i + 1].rgba, m_rules[i + 1].thickness, m_rules[i + 1].style)
+                                               != std::tie(m_rules[i].rgba, m_rules[i].thickness, m_rules[i].style)) {
+                p.setPen(rulePen(*m_rules[i].control));
+                p.drawLines(lines);
+                lines.clear();
+            }
+        }
+        m_rules.clear();
+    }
+
+private:
+    struct Rule {
+        QRgb rgba;
+        int thickness;
+        int style;
+        const Line *control; // its pen
+        QLineF line;
+    };
+    std::vector<Rule> m_rules;
+    struct Stroke {
+        int kind;
+        std::array<qint64, 4> key;
+        QLineF line;
+    };
+    QPointF m_origin;
+    std::vector<Stroke> m_lines;
+};
+
+void drawBorder(QPainter &p, int style, const QPointF &a, const QPointF &b, PageBorders *later)
+{
+    if (style == BorderNone)
+        return;
+    if (later) {
+        later->add(style, a, b);
+        return;
+    }
+    p.setPen(borderPen(style));
     p.drawLine(a, b);
 }
 
@@ -94,11 +196,14 @@ void drawShaped(QPainter &p, const FontEntry &fe, const QStringList &lines, cons
     }
 }
 
-void paintLabel(QPainter &p, const Label &l)
+void paintLabel(QPainter &p, const Label &l, PageBorders *borders)
 {
     const QRectF r(l.left, l.top, l.width, l.height);
-    if (l.opaque)
+    if (l.opaque) {
+        if (borders)
+            borders->flush(p);
         p.fillRect(r, l.backColor);
+    }
     if (!l.caption.isEmpty() && l.width > 0 && l.height > 0) {
         // The layout has fitted the size; a label drawn without it still shrinks to its width.
         const FontEntry &fe = l.wordWrap && l.angle == 0
@@ -158,17 +263,19 @@ void paintLabel(QPainter &p, const Label &l)
                 p.restore();
         }
     }
-    drawBorder(p, l.borderTop, r.topLeft(), r.topRight());
-    drawBorder(p, l.borderBottom, r.bottomLeft(), r.bottomRight());
-    drawBorder(p, l.borderLeft, r.topLeft(), r.bottomLeft());
-    drawBorder(p, l.borderRight, r.topRight(), r.bottomRight());
+    drawBorder(p, l.borderTop, r.topLeft(), r.topRight(), borders);
+    drawBorder(p, l.borderBottom, r.bottomLeft(), r.bottomRight(), borders);
+    drawBorder(p, l.borderLeft, r.topLeft(), r.bottomLeft(), borders);
+    drawBorder(p, l.borderRight, r.topRight(), r.bottomRight(), borders);
 }
 
-void paintLine(QPainter &p, const Line &l)
+void paintLine(QPainter &p, const Line &l, PageBorders *later)
 {
-    QPen pen(l.color, kThin * std::max(1, l.thickness), penStyle(l.lineStyle));
-    pen.setCapStyle(Qt::FlatCap);
-    p.setPen(pen);
+    if (later) {
+        later->addRule(l);
+        return;
+    }
+    p.setPen(rulePen(l));
     p.drawLine(QPointF(l.x1, l.y1), QPointF(l.x2, l.y2));
 }
 
@@ -228,23 +335,27 @@ void paintBarcode(QPainter &p, const Barcode &b)
     }
 }
 
-void paintControl(QPainter &p, const Control &c)
+void paintControl(QPainter &p, const Control &c, PageBorders *borders = nullptr)
 {
     switch (c.type()) {
     case ControlType::Label:
-        paintLabel(p, static_cast<const Label &>(c));
+        paintLabel(p, static_cast<const Label &>(c), borders);
         break;
     case ControlType::Line:
-        paintLine(p, static_cast<const Line &>(c));
+        paintLine(p, static_cast<const Line &>(c), borders);
         break;
     case ControlType::Image:
-        paintImage(p, static_cast<const Image &>(c));
-        break;
     case ControlType::Rectangle:
-        paintRectangle(p, static_cast<const Rectangle &>(c));
-        break;
     case ControlType::Barcode:
-        paintBarcode(p, static_cast<const Barcode &>(c));
+        // They may cover what was drawn before them.
+        if (borders)
+            borders->flush(p);
+        if (c.type() == ControlType::Image)
+            paintImage(p, static_cast<const Image &>(c));
+        else if (c.type() == ControlType::Rectangle)
+            paintRectangle(p, static_cast<const Rectangle &>(c));
+        else
+            paintBarcode(p, static_cast<const Barcode &>(c));
         break;
     }
 }
@@ -342,6 +453,7 @@ void paintPage(QPainter &painter, const Page &page)
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::TextAntialiasing);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    PageBorders borders;
     for (const PlacedBand &b : page.bands) {
         // Cut bands show only their slice; whole bands may reach into the margins.
         const bool cut = b.sliceTop > 0 || b.height < b.content->height;
@@ -365,14 +477,16 @@ void paintPage(QPainter &painter, const Page &page)
                     paintControl(painter, c);
             }
         } else {
+            borders.setOrigin(QPointF(b.x, b.y - b.sliceTop));
             for (const auto &c : b.content->controls)
-                paintControl(painter, *c);
+                paintControl(painter, *c, &borders);
         }
         if (cut)
             painter.restore();
         else
             painter.setWorldTransform(origin);
     }
+    borders.draw(painter);
 }
 
 PdfSink::PdfSink(const QString &path, const QString &title)

@@ -117,7 +117,7 @@ const FontEntry &fontFor(const QString &name, float size, bool bold, bool italic
         f.setItalic(italic);
         f.setUnderline(underline);
         f.setHintingPreference(QFont::PreferNoHinting);
-        e = std::make_shared<FontEntry>(FontEntry{f, QFontMetricsF(f), {}, {}, {}, {}});
+        e = std::make_shared<FontEntry>(FontEntry{f, QFontMetricsF(f), {}, {}, {}, {}, {}, {}});
     }
     return *e;
 }
@@ -201,9 +201,14 @@ QStringList hyphenated(const FontEntry &m, QString word, qreal room)
 
 QStringList captionLines(const Label &l, const FontEntry &m, qreal room)
 {
-    const QStringList paragraphs = l.caption.split(QLatin1Char('\n'));
     if (!l.wordWrap || l.angle != 0)
-        return paragraphs;
+        return l.caption.split(QLatin1Char('\n'));
+    FontEntry::Fit key{l.caption, room, l.breakWords};
+    if (const auto it = m.broken.constFind(key); it != m.broken.constEnd())
+        return it.value();
+    if (m.broken.size() >= 16384)
+        m.broken.clear();
+    const QStringList paragraphs = l.caption.split(QLatin1Char('\n'));
     QStringList out;
     for (const QString &p : paragraphs) {
         if (m.advance(p) <= room) {
@@ -251,6 +256,7 @@ QStringList captionLines(const Label &l, const FontEntry &m, qreal room)
         }
         out << line;
     }
+    m.broken.insert(std::move(key), out);
     return out;
 }
 
@@ -276,10 +282,9 @@ namespace {
 
 // The size at which the widest of the pieces fits the label's line, never
 // below kMinFontSize (nor above its own size).
-float sizeToFit(const Label &l, const QStringList &pieces)
+float sizeToFit(const Label &l, const FontEntry &fe, qreal room, const QStringList &pieces)
 {
-    const qreal room = lineRoom(l);
-    const qreal need = widestLine(fontOf(l), pieces);
+    const qreal need = widestLine(fe, pieces);
     if (room <= 0 || need <= room)
         return l.fontSize;
     // Sizes go by 0.05 point (one twip of font height), rounded down; text does
@@ -291,23 +296,37 @@ float sizeToFit(const Label &l, const QStringList &pieces)
     return size;
 }
 
+// The fitted size of the label's text, by its lines or by its words, worked
+// out once for each text and room of a font.
+float fitted(const Label &l, bool words)
+{
+    if (l.caption.isEmpty())
+        return l.fontSize;
+    const FontEntry &fe = fontOf(l);
+    const qreal room = lineRoom(l);
+    FontEntry::Fit key{l.caption, room, words};
+    if (const auto it = fe.fitted.constFind(key); it != fe.fitted.constEnd())
+        return it.value();
+    if (fe.fitted.size() >= 65536)
+        fe.fitted.clear();
+    QStringList pieces;
+    for (const QString &p : l.caption.split(QLatin1Char('\n')))
+        pieces << (words ? wordsOf(p) : QStringList{p});
+    const float size = sizeToFit(l, fe, room, pieces);
+    fe.fitted.insert(std::move(key), size);
+    return size;
+}
+
 } // namespace
 
 float fittedFontSize(const Label &l)
 {
-    if (l.caption.isEmpty())
-        return l.fontSize;
-    return sizeToFit(l, l.caption.split(QLatin1Char('\n')));
+    return fitted(l, false);
 }
 
 float wordFittedFontSize(const Label &l)
 {
-    if (l.caption.isEmpty())
-        return l.fontSize;
-    QStringList words;
-    for (const QString &p : l.caption.split(QLatin1Char('\n')))
-        words << wordsOf(p);
-    return sizeToFit(l, words);
+    return fitted(l, true);
 }
 
 } // namespace report

@@ -47,7 +47,24 @@ struct FontEntry {
     mutable QHash<QString, qreal> advances;
     mutable QHash<QString, ShapedLine> shapes;
     mutable QHash<QString, qreal> widestLines, widestWords;
+    // The size a text of this font was fitted to in a line of some room
+    // (by its lines, or by its words when it wraps): a report's texts recur
+    // page after page in boxes of the same width, fitted once each.
+    struct Fit {
+        QString text;
+        qreal room;
+        bool words;
+        bool operator==(const Fit &o) const { return room == o.room && words == o.words && text == o.text; }
+    };
+    mutable QHash<Fit, float> fitted;
+    // The lines a wrapping text breaks into in a line of some room, kept the
+    // same way (words: whether its long words break with a hyphen).
+    mutable QHash<Fit, QStringList> broken;
 };
+inline size_t qHash(const FontEntry::Fit &f, size_t seed = 0)
+{
+    return qHashMulti(seed, f.text, f.room, f.words);
+}
 // A report font sized in twips (pixels of the twip space), made once per style.
 const FontEntry &fontFor(const QString &name, float size, bool bold, bool italic, bool underline);
 const FontEntry &fontOf(const Label &l);

@@ -12,6 +12,7 @@
 #include "shared/grid/modGrid.h"
 #include "shared/modMessage.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDialog>
@@ -86,11 +87,75 @@ bool ShowBusyPointer(bool busy)
     return painted;
 }
 
+namespace {
+
+// While a window works, what its user clicks or types into it is dropped
+// instead of every control being switched off: switched off and on again,
+// the whole window would be painted twice for each action. Windows it
+// opens meanwhile (questions, notices) take their input as ever.
+class InputHold : public QObject {
+public:
+    explicit InputHold(QWidget *window) : QObject(window), m_window(window)
+    {
+        setObjectName(QStringLiteral("qt_inputHold"));
+        QCoreApplication::instance()->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *o, QEvent *e) override
+    {
+        switch (e->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::Wheel:
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease:
+        case QEvent::Shortcut:
+        case QEvent::ShortcutOverride:
+        case QEvent::ContextMenu:
+        case QEvent::InputMethod:
+        case QEvent::TouchBegin:
+        case QEvent::TouchUpdate:
+        case QEvent::TouchEnd:
+        case QEvent::Drop:
+            break;
+        default:
+            return false;
+        }
+        if (!o->isWidgetType())
+            return false;
+        auto *w = static_cast<QWidget *>(o);
+        return w == m_window || m_window->isAncestorOf(w);
+    }
+
+private:
+    QWidget *m_window;
+};
+
+} // namespace
+
+// Off shows the waiting notice and the hourglass, disables the window's
+// command buttons and holds back its user's clicks and keys; its other
+// controls keep their look, so nothing else of it is painted again.
 void SetBusy(QWidget *window, bool on)
 {
-    ShowBusyPointer(!on);
-    modGlobal::SetFormEnabled(window, on);
-    QCoreApplication::processEvents();
+    if (!window)
+        return;
+    // The command buttons show what may be done: they alone change.
+    for (QAbstractButton *b : window->findChildren<QAbstractButton *>()) {
+        const QString n = b->objectName();
+        if (!n.isEmpty() && !n.startsWith(QLatin1String("qt_")))
+            b->setEnabled(on);
+    }
+    QObject *hold = window->findChild<QObject *>(QStringLiteral("qt_inputHold"), Qt::FindDirectChildrenOnly);
+    if (!on && !hold)
+        new InputHold(window);
+    else if (on)
+        delete hold;
+    // Showing the waiting notice lets the window paint: once is enough.
+    if (!ShowBusyPointer(!on))
+        QCoreApplication::processEvents();
 }
 
 BusyScope::BusyScope(std::function<void(bool)> setBusy) : m_setBusy(std::move(setBusy))

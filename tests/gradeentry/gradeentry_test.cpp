@@ -502,6 +502,40 @@ TEST_P(GradeEntry, SecondSaveFromOneSheetStartsFromWhatTheFirstStored)
     }
 }
 
+// A section's later save (its mark rows made by an earlier one) writes the
+// rows of the student typed and leaves every other row alone: another
+// student's rows, marked here as stored otherwise, keep what they hold, and
+// nothing is deleted.
+TEST_P(GradeEntry, ALaterSaveWritesOnlyTheTypedStudentsRows)
+{
+    Sheet first = gradeentry::load(kKind1, Variant{1, 1});
+    for (int i : {0, 1}) {
+        type(first, i, QStringLiteral("C01"), QStringLiteral("6"));
+        type(first, i, QStringLiteral("C02"), QStringLiteral("6"));
+        type(first, i, QStringLiteral("CT1"), QStringLiteral("6"));
+    }
+    ASSERT_TRUE(gradeentry::save(first, {}).conflicts.isEmpty());
+    for (const char *table : {"KetquaLopHP1", "SinhvienLopHP"})
+        testkit::seeded(conn(), QStringLiteral("UPDATE %1 SET DHPChu = 'Z' WHERE MaSV = ?").arg(QLatin1String(table)), {kTwo});
+    testkit::seeded(conn(), QStringLiteral("UPDATE Ketqua SET DHPChu = 'Z' WHERE MaSV = ?"), {kTwo});
+
+    Sheet later = gradeentry::load(kKind1, Variant{1, 1});
+    type(later, 0, QStringLiteral("CT1"), QStringLiteral("9"));
+    QStringList statements;
+    db::writeguard::enable([](const db::writeguard::Write &) {}, [&](const db::writeguard::Write &w) { statements << w.statement; });
+    const bool saved = gradeentry::save(later, {}).conflicts.isEmpty();
+    db::writeguard::disable();
+    ASSERT_TRUE(saved);
+
+    EXPECT_EQ(stored(QStringLiteral("KetquaLopHP1"), QStringLiteral("CT1"), kOne, kKind1), QStringLiteral("9"));
+    EXPECT_EQ(stored(QStringLiteral("SinhvienLopHP"), QStringLiteral("DHPChu"), kOne, kKind1), QStringLiteral("B"));
+    for (const char *table : {"KetquaLopHP1", "SinhvienLopHP"})
+        EXPECT_EQ(stored(QLatin1String(table), QStringLiteral("DHPChu"), kTwo, kKind1), QStringLiteral("Z")) << table;
+    EXPECT_EQ(conn().scalar(QStringLiteral("SELECT DHPChu FROM Ketqua WHERE MaSV = ?"), {kTwo}).toString(), QStringLiteral("Z"));
+    for (const QString &statement : std::as_const(statements))
+        EXPECT_FALSE(statement.trimmed().startsWith(QLatin1String("DELETE"), Qt::CaseInsensitive)) << statement.toStdString();
+}
+
 TEST_P(GradeEntry, TheSaveItselfRefusesWhatIsNoMark)
 {
     const struct {

@@ -531,13 +531,15 @@ TEST_P(RecordForm, ASaveWritesOnlyTheRowsAndCopiesThatDiffer)
         {"the name", [&] { w->txtHoten->setText(QStringLiteral("Nguyễn Văn Anh")); }, {"sinhvien"}},
         {"the mother's job", [&] { setCell(w->GridQHGD, 2, 5, QStringLiteral("Giáo viên")); }, {"quanhegd", "sinhvien"}},
         {"nothing but the name again", [&] { w->txtHoten->setText(QStringLiteral("Nguyễn Văn An")); }, {"sinhvien"}},
+        // Columns Null in the store and empty in the window are no change.
+        {"nothing at all", [] {}, {}},
         {"the work rows' order", [&] {
              w->showTab(2);
              w->cmdThem_Click();
              setCell(w->GridQTHT, 2, 2, QStringLiteral("2016"));
              setCell(w->GridQTHT, 2, 3, QStringLiteral("2018"));
              setCell(w->GridQTHT, 2, 4, QStringLiteral("Làm"));
-         }, {"qtcongtac", "sinhvien"}},
+         }, {"qtcongtac"}},
     };
     for (const auto &step : steps) {
         SCOPED_TRACE(step.what);

@@ -5,6 +5,7 @@
 #include "gen/Generator.h"
 #include "grades/StudentRecord.h"
 #include "shared/Application.h"
+#include "shared/FileWrite.h"
 #include "shared/Globals.h"
 #include "shared/Profile.h"
 #include "shared/RecordText.h"
@@ -836,6 +837,13 @@ void PlainPages::add(const report::Page &page)
     Flat f;
     f.layout = report::pageLayoutOf(page, true);
     for (const report::PlacedControl &pc : report::placedControls(page)) {
+        if (pc.control->type() == report::ControlType::Line) {
+            // A rule, drawn as a border of its weight.
+            const auto &l = static_cast<const report::Line &>(*pc.control);
+            const QPointF at(pc.band->x, pc.band->y - pc.band->sliceTop);
+            f.strokes.append({QLineF(QPointF(l.x1, l.y1) + at, QPointF(l.x2, l.y2) + at), l.thickness > 1});
+            continue;
+        }
         if (pc.control->type() != report::ControlType::Label)
             continue;
         const auto &l = static_cast<const report::Label &>(*pc.control);
@@ -885,7 +893,10 @@ int PlainPages::write(const QString &path) const
     QPen thin(Qt::black, 15), thick(Qt::black, 45);
     thin.setCapStyle(Qt::SquareCap);
     thick.setCapStyle(Qt::SquareCap);
-    QPdfWriter writer(path);
+    // Written as durably as the job's file: through the program's one file
+    // write, flushed to disk and put in place at its commit.
+    filewrite::Writer file(path);
+    QPdfWriter writer(file.device());
     writer.setResolution(1440);
     writer.setPageLayout(m_pages.first().layout);
     QPainter p(&writer);
@@ -911,6 +922,8 @@ int PlainPages::write(const QString &path) const
         }
     }
     p.end();
+    if (const filewrite::Written w = file.finish(); !w)
+        qFatal("%s", qPrintable(w.error));
     return int(m_pages.size());
 }
 
@@ -1223,6 +1236,17 @@ void PlainGrid::Model::reset(int columns, QVector<QString> &&cells)
     m_columns = columns;
     m_cells = std::move(cells);
     endResetModel();
+}
+
+void PlainGrid::Model::changed(int first, int rows)
+{
+    if (rows > 0 && m_columns > 0)
+        emit dataChanged(index(first, 0), index(first + rows - 1, m_columns - 1));
+}
+
+void PlainGrid::changed(int first, int rows)
+{
+    m_model.changed(first, rows);
 }
 
 PlainGrid::PlainGrid()

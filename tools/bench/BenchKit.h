@@ -193,6 +193,8 @@ public:
     qint64 fill(db::Connection &c, const QString &sql, const db::Params &params = {});
     // Shows cells a floor computed: texts row after row, columns to a row.
     void show(int columns, QVector<QString> &&cells);
+    // Shows again the rows from first on that a save changed, and no other.
+    void changed(int first, int rows);
     // Shows the grid as a window, as a window opened for its user is shown.
     void showWindow();
     // Its view, to be laid out in a plain window (the grid must go first).
@@ -206,6 +208,7 @@ private:
         int columnCount(const QModelIndex &parent = {}) const override;
         QVariant data(const QModelIndex &index, int role) const override;
         void reset(int columns, QVector<QString> &&cells);
+        void changed(int first, int rows);
 
     private:
         int m_columns = 0;
@@ -353,7 +356,7 @@ private:
 };
 
 // The PDF engine's own floor for a report: its finished pages reduced to what
-// ends on paper (texts in their boxes with their fonts, border strokes), to be
+// ends on paper (texts in their boxes with their fonts, border strokes and rules), to be
 // written with a plain QPdfWriter and QPainter, without the report engine.
 class PlainPages : public report::PageSink {
 public:

@@ -7,11 +7,13 @@
 #include "shared/db/CodeList.h"
 #include "shared/db/RowUpdate.h"
 #include "students/StudentList.h"
+#include "students/StudentRecord.h"
 #include "summaries/frmTongket.h"
 
 #include <QLineEdit>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QTabWidget>
 #include <QVBoxLayout>
 
 namespace benchkit {
@@ -49,6 +51,10 @@ RecordFloor::RecordFloor(const QString &maSV) : m_maSV(maSV)
     for (const TruongFK &fk : gDSTruongSV.mid(0, gSoTruongSV))
         m_lookups << QStringLiteral("SELECT %1, %2 FROM %3").arg(fk.KeyColumn, fk.NameColumn, fk.Table);
     m_lookups.removeDuplicates();
+    const studentrecord::FieldSet &fields = studentrecord::UndergraduateFields();
+    m_boxes = fields.columns + fields.lookups;
+    m_boxes << QStringLiteral("Gioitinh");
+    m_boxes.removeDuplicates();
 }
 
 qint64 RecordFloor::run(db::Connection &c, QWidget &form, std::vector<std::unique_ptr<PlainGrid>> &grids) const
@@ -66,17 +72,26 @@ qint64 RecordFloor::run(db::Connection &c, QWidget &form, std::vector<std::uniqu
         QStringLiteral("SELECT Thoigian, Noidung, Ghichu FROM QTHoctap WHERE MaSV = ? ORDER BY Thoigian")};
     auto *layout = new QVBoxLayout(&form);
     qint64 rows = 0;
+    // A box for each field the window shows (the name in one), not for
+    // every column of the row.
     forEach(c, QStringLiteral("SELECT * FROM Sinhvien WHERE MaSV = ?"), {m_maSV}, [&](const QSqlQuery &q) {
-        for (int i = 0; i < q.record().count(); ++i)
-            layout->addWidget(new QLineEdit(q.value(i).toString(), &form));
+        const QSqlRecord r = q.record();
+        layout->addWidget(new QLineEdit(q.value(r.indexOf(QStringLiteral("Holot"))).toString() + QLatin1Char(' ')
+                                            + q.value(r.indexOf(QStringLiteral("Ten"))).toString(),
+                                        &form));
+        for (const QString &column : std::as_const(m_boxes))
+            layout->addWidget(new QLineEdit(q.value(r.indexOf(column)).toString(), &form));
         ++rows;
     });
     if (!m_lookups.isEmpty())
         rows += readAll(c, m_lookups.join(QStringLiteral(" UNION ALL ")));
+    // The history grids on tabs, one shown at a time as the window's.
+    auto *tabs = new QTabWidget(&form);
+    layout->addWidget(tabs);
     for (const QString &sql : history) {
         grids.push_back(std::make_unique<PlainGrid>());
         rows += grids.back()->fill(c, sql, {m_maSV});
-        layout->addWidget(grids.back()->view());
+        tabs->addTab(grids.back()->view(), QString::number(grids.size()));
     }
     return rows;
 }

@@ -30,9 +30,10 @@ private:
     db::Params m_params, m_away;
 };
 
-// A student record window's floor: his row whole in plain boxes, the names
-// of the register's look-ups in one statement, and the history tables read
-// as the window reads them, each in a plain grid.
+// A student record window's floor: his row read whole, a plain box for each
+// field the window shows, the names of the register's look-ups in one
+// statement, and the history tables read as the window reads them, each in a
+// plain grid on a tab of its own (the window shows one at a time).
 class RecordFloor {
 public:
     RecordFloor(const QString &maSV);
@@ -42,7 +43,7 @@ public:
 
 private:
     QString m_maSV;
-    QStringList m_lookups;
+    QStringList m_lookups, m_boxes;
 };
 
 // The course year (level C) with the most students among those already

@@ -57,6 +57,10 @@ void keepSection(benchkit::Keep &keep, const QString &section)
     keep.add(QStringLiteral("SinhvienLopHP"), QStringLiteral("MaLHP = ?"), {section});
     keep.add(QStringLiteral("KetquaLopHP1"), QStringLiteral("MaLHP = ?"), {section});
     keep.add(QStringLiteral("Nhapdiem"), QStringLiteral("MaLHP = ?"), {section});
+    // The course results a save stores for the section's students.
+    keep.add(QStringLiteral("Ketqua"),
+             QStringLiteral("MaHP = (SELECT MaHP FROM LopHP WHERE MaLHP = ?) AND MaSV IN (SELECT MaSV FROM SinhvienLopHP WHERE MaLHP = ?)"),
+             {section, section});
     keep.addLog();
     keep.take();
 }
@@ -104,19 +108,52 @@ int typeMarks(frmNhapdiem &w, int students)
     return typed;
 }
 
+// A later save's section: saved once before with the same marks typed (its
+// mark rows made, its results stored), untimed; put back as found when the
+// figure is done. For a first save, nothing.
+class SavedBefore {
+public:
+    SavedBefore(db::Connection &c, const QString &section, int students, bool later)
+    {
+        if (!later)
+            return;
+        const benchkit::Untimed setup;
+        m_found = std::make_unique<benchkit::Keep>(c);
+        keepSection(*m_found, section);
+        gradeentry::Sheet sheet = gradeentry::load(section, {1, 1});
+        typeMarks(sheet, students);
+        gradeentry::save(sheet, QStringLiteral("bench"));
+    }
+    ~SavedBefore()
+    {
+        if (m_found) {
+            const benchkit::Untimed setup;
+            m_found->putBack();
+        }
+    }
+
+private:
+    std::unique_ptr<benchkit::Keep> m_found;
+};
+
 // The window's Save, as its user presses it after typing: the save and the
-// grid refilled with what was stored. The window is opened, the marks typed
-// and the window left idle before each run, untimed; all is put back after it.
-benchkit::Body saveSection(int students)
+// grid refilled with what was stored, on the window shown. The window is
+// opened and shown, the marks typed and the window left idle before each
+// run, untimed; all is put back after it. later: the section was saved
+// before (a teacher's usual save), else this is its first save.
+benchkit::Body saveSection(int students, bool later = false)
 {
-    return [students](benchmark::State &st, db::Connection &c) {
+    return [students, later](benchmark::State &st, db::Connection &c) {
         const QString section = sectionNear120(c);
+        const SavedBefore before(c, section, students, later);
         benchkit::Keep keep(c);
         keepSection(keep, section);
         int typed = 0;
         for (auto _ : st) {
             st.PauseTiming();
             auto w = std::make_unique<frmNhapdiem>(section, gradeentry::Variant{1, 1});
+            w->resize(1024, 700); // as the floor's grid
+            w->show();
             typed = typeMarks(*w, students);
             benchkit::idle();
             // The "saved" notice stays up 0.7 s by design: timed until it shows, then closed.
@@ -175,20 +212,21 @@ void readSection(benchmark::State &st, db::Connection &c)
 // student's mark row and of his enrolment, each in the columns the save
 // writes, of his course result, the entry's record and a log line, each with
 // its stored values (on SQLite the commit's flush to disk is most of it).
-benchkit::Body saveFloor(int typedStudents)
+benchkit::Body saveFloor(int typedStudents, bool later = false)
 {
-    return [typedStudents](benchmark::State &st, db::Connection &c) {
+    return [typedStudents, later](benchmark::State &st, db::Connection &c) {
         const QString section = sectionNear120(c);
+        const SavedBefore before(c, section, typedStudents, later);
         QString course;
         QStringList typedCodes; // the students whose marks are typed
         QVector<QString> shownCells; // the sheet's cells as the refilled grid shows them
-        int shownColumns = 0;
+        int shownColumns = 0, typedRows = 0;
         QStringList markNumbers, markTexts, enrolNumbers, enrolTexts, inputs;
         {
             const benchkit::Untimed setup; // what the floor writes, learnt from the window's own columns
             course = c.scalar(QStringLiteral("SELECT MaHP FROM LopHP WHERE MaLHP = ?"), {section}).toString();
             gradeentry::Sheet sheet = gradeentry::load(section, {1, 1});
-            typeMarks(sheet, typedStudents);
+            typedRows = typeMarks(sheet, typedStudents);
             shownColumns = int(sheet.columns.size());
             for (int i = 0; i < sheet.students.size(); ++i) {
                 if (typedStudents < 0 || i < typedStudents)
@@ -291,9 +329,11 @@ benchkit::Body saveFloor(int typedStudents)
                    p);
         };
         benchkit::noteFloor("one committed multi-row update of the marks, the enrolments and the course results it saves, the entry's "
-                            "record and a log line; the sheet's cells shown again in a plain grid; a plain waiting label while it works and a "
-                            "plain \"saved\" label after it");
+                            "record and a log line; the typed rows shown again in a plain grid shown as a window; a plain waiting label "
+                            "while it works and a plain \"saved\" label after it");
         benchkit::PlainGrid grid;
+        grid.show(shownColumns, QVector<QString>(shownCells));
+        grid.showWindow();
         benchkit::PlainNotices notices;
         qint64 read = 0;
         for (auto _ : st) {
@@ -334,7 +374,7 @@ benchkit::Body saveFloor(int typedStudents)
                                   .arg(db::dialect::now(c)),
                            {gMaUser, QStringLiteral("bench"), QStringLiteral("Lưu"), section});
             c.commit();
-            grid.show(shownColumns, QVector<QString>(shownCells));
+            grid.changed(0, typedRows);
             notices.done(QStringLiteral("Lưu xong"));
             keep.putBack(st);
         }
@@ -447,6 +487,7 @@ const bool registered = [] {
     benchkit::figure("Grade entry: load a section of about 120", loadSection, readSection);
     benchkit::figure("Grade entry: save a section of about 120", saveSection(-1), saveFloor(-1));
     benchkit::figure("Grade entry: save one grade", saveSection(1), saveFloor(1));
+    benchkit::figure("Grade entry: save one grade again", saveSection(1, true), saveFloor(1, true));
     benchkit::figure("Grade sheets of 50 sections to PDF", printSheets, sheetsFloor);
     return true;
 }();

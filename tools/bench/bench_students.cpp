@@ -180,8 +180,8 @@ void keepRecord(benchkit::Keep &keep, const QString &sv)
 }
 
 // The window's Save with one change typed (the student's name), the window
-// opened before each run untimed and idle; the "saved" notice, up 0.7 s by
-// design, timed until it shows.
+// opened and shown before each run untimed and idle; the "saved" notice, up
+// 0.7 s by design, timed until it shows.
 void saveRecord(benchmark::State &st, db::Connection &c)
 {
     const auto student = fullRecord(c);
@@ -198,6 +198,7 @@ void saveRecord(benchmark::State &st, db::Connection &c)
         {
             const benchkit::BetweenRuns between(st);
             w = openRecord(student);
+            w->show();
             w->txtHoten->setText(w->txtHoten->text() + QStringLiteral(" An"));
             w->DaSua = true;
             benchkit::idle();
@@ -220,13 +221,14 @@ void saveRecord(benchmark::State &st, db::Connection &c)
 // Its floor: the account's rights read (a save checks them where it runs),
 // the record read again under its lock and compared, the changed names
 // written and the log line, committed; what the user sees of it, a waiting
-// label while it works and the "saved" label after it, in plain widgets.
+// label while it works and the "saved" label after it, in plain widgets
+// over the shown window.
 // The record is the student row (the columns a save compares and keeps) and
 // his five history tables: the save must compare them all, as the window
 // showed and may write each of them, and a record changed elsewhere since it
 // was loaded is refused, not written over. Around each run, untimed, the
-// record window is opened and closed as the job's is: both are timed after
-// the same work.
+// record window is opened, shown and closed as the job's is: both are timed
+// after the same work.
 void saveRecordFloor(benchmark::State &st, db::Connection &c)
 {
     const auto student = fullRecord(c);
@@ -239,7 +241,7 @@ void saveRecordFloor(benchmark::State &st, db::Connection &c)
     });
     benchkit::noteFloor("the account's rights read, the row and its history rows read under its lock and compared, the changed name "
                         "and a log line written, committed; a plain waiting label while it works and a plain \"saved\" label after it; "
-                        "the job's record window opened before each run and closed after it, untimed");
+                        "the job's record window opened and shown before each run and closed after it, untimed");
     db::Params rights{gMaUser};
     const QString held = db::codelist::in(
         c, QStringLiteral("MaND"), {QStringLiteral("QL_HS_SV_ADD"), QStringLiteral("QL_HS_SV_EDT"), QStringLiteral("QL_HS_SV_DEL")}, rights);
@@ -252,6 +254,7 @@ void saveRecordFloor(benchmark::State &st, db::Connection &c)
         {
             const benchkit::BetweenRuns between(st);
             w = openRecord(student);
+            w->show();
             benchkit::idle();
         }
         notices.waiting();

@@ -418,7 +418,11 @@ void SheetModel::setLocked(int r, int c, bool on)
 
 void SheetModel::setText(int r, int c, const QString &t)
 {
-    m_cols[size_t(c)].text[size_t(r)] = t;
+    // The same text again is no change: the cell is not painted again.
+    QString &text = m_cols[size_t(c)].text[size_t(r)];
+    if (text == t && text.isNull() == t.isNull())
+        return;
+    text = t;
     m_touched = true;
     changed(r, c);
 }

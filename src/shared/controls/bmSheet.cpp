@@ -855,10 +855,14 @@ bool bmSheet::Editable() const
 
 void bmSheet::setEditable(bool on)
 {
+    const EditTriggers triggers = on ? (QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed
+                                        | QAbstractItemView::AnyKeyPressed | QAbstractItemView::SelectedClicked)
+                                     : QAbstractItemView::NoEditTriggers;
+    // Asked again after every save: the same answer paints nothing.
+    if (m_model->editable == on && editTriggers() == triggers)
+        return;
     m_model->editable = on;
-    setEditTriggers(on ? (QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed
-                          | QAbstractItemView::AnyKeyPressed | QAbstractItemView::SelectedClicked)
-                       : QAbstractItemView::NoEditTriggers);
+    setEditTriggers(triggers);
     viewport()->update();
 }
 
