@@ -147,7 +147,8 @@ QVector<QVector<Row>> loadClasses(const QStringList &classes, const QString &cod
                     continue;
                 if (!have && !f.createsRow)
                     continue;
-                if (f.createsRow)
+                // Only a row not stored yet is inserted; a stored one is updated.
+                if (!have)
                     missing << db::Params{st.maSV, code};
                 update.add({st.maSV, code}, {value});
                 Summary &s = summary[st.maSV.toUpper()];

@@ -36,44 +36,42 @@ void storeVerdict(const QString &maSV, const QString &maHK, const grades::Verdic
                      {v.year, v.rating, v.ordinal, textOrNull(v.verdict), textOrNull(v.reason), maSV, maHK});
 }
 
-// The term rows a review changes, written in a few statements at the end:
-// the new rows first, then the figures of every changed row.
+// The term rows a review changes, written at the end: the new rows first
+// in one insert, then the figures of every changed row in one multi-row
+// update (one statement on PostgreSQL whatever the number of rows).
 class TermRowWriter {
 public:
     void create(const QString &maSV, const QString &maHK) { m_created << db::Params{maSV, maHK}; }
     void update(const QString &maSV, const QString &maHK, const QVariantList &figures)
     {
-        m_updated << maSV << maHK << figures;
+        m_updated.append({{maSV, maHK}, figures});
     }
 
     void flush()
     {
-        constexpr int kRowsPerStatement = 100;
         db::insertMissing(gConnection, QStringLiteral("TongketHK"), {QStringLiteral("MaSV"), QStringLiteral("MaHK")}, m_created);
-        constexpr int width = 2 + grades::kTermFigureCount;
-        const int updatedRows = int(m_updated.size()) / width;
-        const QString key = db::dialect::codeParameter(gConnection);
-        const QString row = QStringLiteral("(%1, %1, CAST(? AS REAL), CAST(? AS REAL), CAST(? AS REAL), CAST(? AS REAL), "
-                                           "CAST(? AS REAL), CAST(? AS INTEGER), CAST(? AS INTEGER), CAST(? AS INTEGER), "
-                                           "CAST(? AS TEXT), CAST(? AS TEXT))")
-                                .arg(key);
-        for (int first = 0; first < updatedRows; first += kRowsPerStatement) {
-            const int n = qMin(kRowsPerStatement, updatedRows - first);
-            QStringList rows(n, row);
-            gConnection.exec(QStringLiteral("UPDATE TongketHK SET DTB = v.column3, DTBTL = v.column4, DTBBon = v.column5, "
-                                            "DTBTLBon = v.column6, SotinchiTL = v.column7, XHnam = v.column8, XHhoc = v.column9, "
-                                            "SttHK = v.column10, KQxetHV = v.column11, GhichuKQxetHV = v.column12 "
-                                            "FROM (VALUES %1) AS v WHERE TongketHK.MaSV = v.column1 AND TongketHK.MaHK = v.column2")
-                                 .arg(rows.join(QStringLiteral(", "))),
-                             m_updated.mid(first * width, n * width));
-        }
+        // In the order of grades::StoredTerm's figures.
+        db::RowUpdate figures(gConnection, QStringLiteral("TongketHK"), {QStringLiteral("MaSV"), QStringLiteral("MaHK")},
+                              {{QStringLiteral("DTB"), db::ColumnType::Real},
+                               {QStringLiteral("DTBTL"), db::ColumnType::Real},
+                               {QStringLiteral("DTBBon"), db::ColumnType::Real},
+                               {QStringLiteral("DTBTLBon"), db::ColumnType::Real},
+                               {QStringLiteral("SotinchiTL"), db::ColumnType::Real},
+                               {QStringLiteral("XHnam"), db::ColumnType::Int},
+                               {QStringLiteral("XHhoc"), db::ColumnType::Int},
+                               {QStringLiteral("SttHK"), db::ColumnType::Int},
+                               {QStringLiteral("KQxetHV"), db::ColumnType::Text},
+                               {QStringLiteral("GhichuKQxetHV"), db::ColumnType::Text}});
+        for (const auto &[key, values] : std::as_const(m_updated))
+            figures.add(key, values);
+        figures.flush();
         m_created.clear();
         m_updated.clear();
     }
 
 private:
     QVector<db::Params> m_created;
-    QVariantList m_updated;
+    QVector<std::pair<db::Params, db::Params>> m_updated;
 };
 
 } // namespace
