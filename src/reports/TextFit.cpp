@@ -152,8 +152,11 @@ QStringList wordsOf(const QString &paragraph)
 
 bool breakableWord(QStringView word)
 {
-    // Longer than any Vietnamese syllable: a syllable is never broken.
-    return word.size() >= 2 * kBreakPiece && std::all_of(word.begin(), word.end(), [](QChar ch) { return ch.isLetter(); });
+    if (word.size() < 6 || !std::all_of(word.begin(), word.end(), [](QChar ch) { return ch.isLetter(); }))
+        return false;
+    // A Vietnamese syllable is never broken: a word with letters beyond
+    // ASCII breaks only when it is longer than any syllable.
+    return word.size() >= 2 * kBreakPiece || std::all_of(word.begin(), word.end(), [](QChar ch) { return ch.unicode() < 128; });
 }
 
 qreal brokenWidth(const FontEntry &fe, const QString &text)

@@ -81,7 +81,8 @@ float stackRoom(const Label &l);
 // spaces, a date in words as one.
 QStringList wordsOf(const QString &paragraph);
 // A word a table's heading may break across lines with a hyphen: letters
-// only (never a code, a date or a number), of 2 * kBreakPiece letters or more.
+// only (never a code, a date or a number), six or more, and never a
+// Vietnamese syllable.
 bool breakableWord(QStringView word);
 // The widest piece of a heading's text when its breakable words break:
 // kBreakPiece letters and the hyphen at the least, or the whole word when

@@ -302,7 +302,7 @@ bool frmDSLHP::Save()
     if (CheDoSV() || !catalogues::requireRight(QStringLiteral("TC_LHP_KHOADK")))
         return false;
     Grid->EndEdit();
-    if (!SaveRows(modDSLHP::BangKhoaDK(kDSTag, cmdSave->toolTip())))
+    if (!SaveRows(modDSLHP::BangKhoaDK()))
         return false;
     ShowSuccess(QStringLiteral("Lưu xong"));
     return true;
@@ -337,7 +337,7 @@ void frmDSLHP::cmdUpdate_Click()
         return;
     try {
         Busy busy(this);
-        modDangky::CapnhatDangky(gKeyLHP, kDSTag, cmdUpdate->toolTip());
+        modDangky::CapnhatDangky(gKeyLHP);
     } catch (const db::DbError &e) {
         modMessage::MsgCritical(e.text());
         return;

@@ -1,7 +1,6 @@
 #include "sections/modDSLHP.h"
 
 #include "shared/db/Dialect.h"
-#include "shared/modHethong.h"
 
 namespace modDSLHP {
 
@@ -59,7 +58,7 @@ QVector<DongLHP> DanhsachLHP(const QString &key, const QString &bacDT, const Ngu
     return rows;
 }
 
-gridsave::Table BangKhoaDK(const QString &logWindow, const QString &logAction)
+gridsave::Table BangKhoaDK()
 {
     gridsave::Columns c;
     c.table = QStringLiteral("LopHP");
@@ -67,11 +66,9 @@ gridsave::Table BangKhoaDK(const QString &logWindow, const QString &logAction)
     c.columns = {{QStringLiteral("LockDK"), gridsave::Kind::Tick}};
     c.lockTable = QStringLiteral("LopHP");
     c.lockKey = QStringLiteral("MaLHP");
-    gridsave::Table t = gridsave::columnsTable(
+    return gridsave::columnsTable(
         c, QStringLiteral("Khóa đăng ký của lớp học phần %1 vừa được sửa hoặc xóa ở máy khác hoặc cửa sổ khác. Dữ liệu chưa được lưu; hãy nạp lại danh sách "
                           "rồi sửa lại."));
-    t.finish = [=](const QVector<gridsave::Row> &) { modHethong::GhiNhatky(logWindow, logAction, QString()); };
-    return t;
 }
 
 gridsave::Table BangThutu(const QString &maLHP)

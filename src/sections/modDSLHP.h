@@ -32,8 +32,8 @@ NguoiXem NguoiXemHientai();
 QVector<DongLHP> DanhsachLHP(const QString &key, const QString &bacDT, const NguoiXem &who);
 
 // The save of the sections list's registration locks (LopHP.LockDK, a tick
-// that may be unset), keyed by MaLHP, with one log entry.
-gridsave::Table BangKhoaDK(const QString &logWindow, const QString &logAction);
+// that may be unset), keyed by MaLHP; no log entry.
+gridsave::Table BangKhoaDK();
 // The stored order (TT) of the section's students through the grid save: the
 // list keeps the order it read with its rows and saves gridsave::orderRows;
 // every listed student is checked and refused when moved or taken out of the

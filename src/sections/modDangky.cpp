@@ -27,7 +27,7 @@ const QString kMayKhac =
 
 namespace modDangky {
 
-int CapnhatDangky(const QString &maLHP, const QString &logWindow, const QString &logAction)
+int CapnhatDangky(const QString &maLHP)
 {
     return db::DbError::reworded(kMayKhac, [&]() -> int {
         db::Connection &c = gConnection;
@@ -68,7 +68,6 @@ int CapnhatDangky(const QString &maLHP, const QString &logWindow, const QString 
                 modHocphi::CapnhatHocphiDS(moved, maLHP);
                 c.exec(QStringLiteral("UPDATE Dangkyhoc SET Capnhat = 1 WHERE MaLHP = ? AND Capnhat = 0"), {maLHP});
                 c.exec(kRecount, {maLHP});
-                modHethong::GhiNhatky(logWindow, logAction, maLHP);
             });
         return int(moved.size());
     });

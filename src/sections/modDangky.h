@@ -12,10 +12,10 @@ namespace modDangky {
 // Moves every pending request of the section into an enrolment (first
 // attempt or retake, eligible for the first exam, registration time copied),
 // charges the moved students' tuition and spreads their payments, marks the
-// requests moved and recounts the section, all in one transaction with its
-// log entry. A student already enrolled keeps his row; only those three
-// columns are rewritten. Returns the number of requests moved.
-int CapnhatDangky(const QString &maLHP, const QString &logWindow, const QString &logAction);
+// requests moved and recounts the section, all in one transaction; no log
+// entry. A student already enrolled keeps his row; only those three columns
+// are rewritten. Returns the number of requests moved.
+int CapnhatDangky(const QString &maLHP);
 
 // Takes the student out of the section: marks, attendance, the request and
 // the enrolment go together, the section is recounted and the student's

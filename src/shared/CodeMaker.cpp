@@ -1,5 +1,9 @@
 #include "shared/CodeMaker.h"
 
+#include "shared/db/OwnerLock.h"
+
+#include <algorithm>
+
 namespace db {
 
 QString insertWithFreshCode(Connection &c, const std::function<QString()> &make,
@@ -23,6 +27,14 @@ QString insertWithFreshCode(Connection &c, const std::function<QString()> &make,
                 throw;
         }
     }
+}
+
+int placeInOwner(Connection &c, const QString &ownerTable, const QString &owner, const QString &lastPlace,
+                 const Params &params, int place)
+{
+    lockOwners(c, ownerTable, {owner});
+    const Value last = c.scalar(lastPlace, params);
+    return last.isNull() ? place : std::max(place, last.toInt() + 1);
 }
 
 } // namespace db

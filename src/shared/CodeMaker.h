@@ -17,4 +17,13 @@ QString insertWithFreshCode(Connection &c, const std::function<QString()> &make,
                             const std::function<bool(const QString &)> &taken, const QString &exhausted,
                             int attempts = 5);
 
+// The place (a list's order number) of a row added to an owner's list, read
+// under the owner's lock (ownerTable's lock rule, the one an order save of
+// that list takes): past the greatest place lastPlace gives for the owner's
+// rows, or place (the row the list shows it on) when that is higher or the
+// owner holds none. Rows added to one owner at once, or beside rows the list
+// does not show, never share one.
+int placeInOwner(Connection &c, const QString &ownerTable, const QString &owner, const QString &lastPlace,
+                 const Params &params, int place);
+
 } // namespace db

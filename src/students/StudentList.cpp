@@ -365,12 +365,11 @@ QString InsertNewStudent(const QString &proposed, const QString &maL, int place,
             return mine ? proposed : modHoso::TaoMaSVLop(maL);
         },
         [&](const QString &code) {
-            // The class's numbers are read under its lock (after its codes'):
+            // The class's places are read under its lock (after its codes'):
             // a student added meanwhile elsewhere, or one the list does not
             // show, keeps his own.
-            db::lockOwners(gConnection, QStringLiteral("Lop"), {maL});
-            const db::Value last = gConnection.scalar(QStringLiteral("SELECT MAX(TT) FROM Sinhvien WHERE MaL = ?"), {maL});
-            const int tt = last.isNull() ? place : std::max(place, last.toInt() + 1);
+            const int tt = db::placeInOwner(gConnection, QStringLiteral("Lop"), maL,
+                                            QStringLiteral("SELECT MAX(TT) FROM Sinhvien WHERE MaL = ?"), {maL}, place);
             db::Params p{code, code.left(8), code.mid(1, 2) + QLatin1Char('1'), tt};
             p += values;
             gConnection.exec(InsertSql(kSinhvien, QStringList{QStringLiteral("MaSV"), QStringLiteral("MaL"), QStringLiteral("MaHKdau"),

@@ -177,6 +177,9 @@ void Renumber(const QStringList &units, const QString &field, bool ascending)
     db::lockedWrite(
         gConnection, plan,
         [&] {
+            // The units after their teachers, as a teacher's add takes them: one
+            // added meanwhile is numbered after this renumbering.
+            db::lockOwners(gConnection, QStringLiteral("Donvi"), units);
             gConnection.forEach(QStringLiteral("SELECT MaGV FROM Giaovien WHERE %1 ORDER BY %2").arg(in, OrderBy(field, ascending)),
                                 params, [&codes](const QSqlQuery &q) { codes << q.value(0).toString(); });
         },
@@ -293,6 +296,35 @@ void checkLogin(const QString &maso, const QString &maGV)
 
 } // namespace
 
+QString InsertNewTeacher(const QString &proposed, int place, const QStringList &columns, const db::Params &values)
+{
+    const QString unit = proposed.left(3);
+    if (unit.size() != 3 || proposed.mid(3, 1) != QLatin1String("_"))
+        throw db::DbError(QStringLiteral("Chưa chọn đơn vị."));
+    bool first = true;
+    return db::insertWithFreshCode(
+        gConnection,
+        [&]() -> QString {
+            modHoso::LockTeacherCodes(unit);
+            const bool mine = first && !modHoso::TontaiMaGV(proposed);
+            first = false;
+            return mine ? proposed : TaoMaGV(unit, {});
+        },
+        [&](const QString &code) {
+            // The unit's places are read under its lock (after its codes'): a
+            // teacher added meanwhile elsewhere, or one the list does not show,
+            // keeps his own.
+            const int tt = db::placeInOwner(gConnection, QStringLiteral("Donvi"), unit,
+                                            QStringLiteral("SELECT MAX(TT) FROM Giaovien WHERE MaDV = ?"), {unit}, place);
+            db::Params p{code, unit, tt};
+            p += values;
+            gConnection.exec(
+                listcols::InsertSql(kGiaovien, QStringList{QStringLiteral("MaGV"), QStringLiteral("MaDV"), QStringLiteral("TT")} + columns),
+                p);
+        },
+        [](const QString &code) { return modHoso::TontaiMaGV(code); }, modHoso::MsgDonviDu());
+}
+
 gridsave::Table SaveTable(const QVector<ListColumn> &columns, const QVector<listcols::LookupItems> &lookups)
 {
     listcols::ListSave save;
@@ -317,28 +349,7 @@ gridsave::Table SaveTable(const QVector<ListColumn> &columns, const QVector<list
         // A teacher's number is his login: no staff account may hold it.
         if (maso >= 0)
             checkLogin(values.at(maso).toString(), {});
-        const QString proposed = row.key.value(0);
-        const QString unit = proposed.left(3);
-        if (unit.size() != 3 || proposed.mid(3, 1) != QLatin1String("_"))
-            throw db::DbError(QStringLiteral("Chưa chọn đơn vị."));
-        bool first = true;
-        const int tt = row.gridRow;
-        const QString code = db::insertWithFreshCode(
-            gConnection,
-            [&]() -> QString {
-                modHoso::LockTeacherCodes(unit);
-                const bool mine = first && !modHoso::TontaiMaGV(proposed);
-                first = false;
-                return mine ? proposed : TaoMaGV(unit, {});
-            },
-            [&](const QString &code) {
-                db::Params p{code, code.left(3), tt};
-                p += values;
-                gConnection.exec(listcols::InsertSql(kGiaovien, QStringList{QStringLiteral("MaGV"), QStringLiteral("MaDV"),
-                                                                             QStringLiteral("TT")} + names),
-                                 p);
-            },
-            [](const QString &code) { return modHoso::TontaiMaGV(code); }, modHoso::MsgDonviDu());
+        const QString code = InsertNewTeacher(row.key.value(0), row.gridRow, names, values);
         row.key = QStringList{code};
         modHethong::GhiNhatky(Tag(), QStringLiteral("Thêm giáo viên"), GetGVHienthi(code));
     };
@@ -398,7 +409,7 @@ QStringList MissingCodes(const QStringList &codes)
     return listcols::MissingCodes(QStringLiteral("Giaovien"), QStringLiteral("MaGV"), codes);
 }
 
-gridsave::Table OrderTable(const QString &note)
+gridsave::Table OrderTable(const QStringList &units, const QString &note)
 {
     gridsave::Table t = gridsave::orderTable(
         QStringLiteral("Giaovien"), QStringLiteral("MaGV"), QStringLiteral("TT"),
@@ -406,6 +417,12 @@ gridsave::Table OrderTable(const QString &note)
                        "lại danh sách."));
     t.rights = QStringList{QStringLiteral("QL_HS_GV_ADD"), QStringLiteral("QL_HS_GV_EDT")};
     t.noRightText = QStringLiteral("Bạn không có quyền lưu hồ sơ giáo viên, dữ liệu chưa được lưu.");
+    // The units after their teachers, as a teacher's add takes them: one
+    // added meanwhile is numbered after this order, not at a place it gives.
+    t.lock = [teachers = t.lock, units](const QVector<gridsave::Row> &rows) {
+        teachers(rows);
+        db::lockOwners(gConnection, QStringLiteral("Donvi"), units);
+    };
     t.finish = [note](const QVector<gridsave::Row> &) { modHethong::GhiNhatky(Tag(), QStringLiteral("Lưu thứ tự danh sách"), note); };
     return t;
 }

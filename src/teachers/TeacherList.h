@@ -87,11 +87,19 @@ bool AutoNumbers();
 // The check of the rows first..last (0-based) before a save; see listcols::CheckRows.
 listcols::CheckResult CheckRows(const QVector<ListColumn> &columns, const QVector<EditRow> &rows, int first, int last);
 
+// A new teacher row of the unit the proposed code ("unit_NNN") begins with,
+// under that code, or under the unit's next free code when the proposal is
+// taken (another workstation stored it meanwhile); retried when a code is
+// taken while inserting. Its place (TT) is made under the unit's lock, so
+// teachers added to one unit at once never share one: place (the list's row)
+// in a unit without places, else past the unit's greatest place, or place
+// when that is higher. Returns the code; DbError without a unit.
+QString InsertNewTeacher(const QString &proposed, int place, const QStringList &columns, const db::Params &values);
+
 // The save of the teacher list's grid (listcols::SaveTable), keyed by MaGV,
 // the unit never written: a changed row writes its changed columns; an added
-// row is inserted at its grid row's place (TT) under its proposed code, or
-// the unit's next free code when another workstation stored that one
-// meanwhile (put into the row's key), and gets its log entry; a number made
+// row is inserted by InsertNewTeacher at its grid row's place under its
+// proposed code (the code used put into the row's key), and gets its log entry; a number made
 // automatically that someone took meanwhile is made again. Hoten and the
 // short names follow. A teacher deleted elsewhere is refused, never made again.
 // Refused without the add or the edit right, checked where it writes.
@@ -104,8 +112,9 @@ gridsave::Table DeleteTable(const QVector<ListColumn> &columns, const QVector<li
 // Codes of the list that no Giaovien row has.
 QStringList MissingCodes(const QStringList &codes);
 // The list order (TT) through the grid save's order: a teacher reordered or
-// deleted elsewhere since the load is refused; logged with note.
-gridsave::Table OrderTable(const QString &note);
+// deleted elsewhere since the load is refused; the listed units are held
+// after the teachers; logged with note.
+gridsave::Table OrderTable(const QStringList &units, const QString &note);
 
 // ----- deleting -----
 

@@ -1,5 +1,6 @@
 #include "teachers/TeacherRecord.h"
 
+#include "shared/CodeMaker.h"
 #include "shared/Globals.h"
 #include "shared/ListColumns.h"
 #include "shared/RecordText.h"
@@ -190,10 +191,10 @@ CheckFailure CheckRecord(RecordData &d)
 
 int TaoTTGV(const QString &prefix)
 {
-    const db::Value v = gConnection.scalar(
-        QStringLiteral("SELECT MAX(TT) FROM Giaovien WHERE %1").arg(db::dialect::likeLiteral(QStringLiteral("MaGV"))),
-        {db::dialect::likePrefix(prefix)});
-    return v.isNull() ? 0 : v.toInt() + 1;
+    // Under the unit's lock, as the list's add and order save take it.
+    return db::placeInOwner(gConnection, QStringLiteral("Donvi"), prefix,
+                            QStringLiteral("SELECT MAX(TT) FROM Giaovien WHERE %1").arg(db::dialect::likeLiteral(QStringLiteral("MaGV"))),
+                            {db::dialect::likePrefix(prefix)}, 0);
 }
 
 QStringList NavigationList(const QString &unit)

@@ -98,7 +98,8 @@ SaveResult SaveRecord(const RecordData &d);
 // loaded (else throws recordsave::Stale), in one transaction.
 void DeleteRecord(const QString &maGV, const recordsave::Snapshot &loaded);
 
-// The unit's next order number: its greatest TT + 1, 0 for a unit without teachers.
+// The unit's next order number, read under the unit's lock: the greatest TT
+// of the codes of the prefix + 1, 0 when none has one.
 int TaoTTGV(const QString &prefix);
 // The unit's teachers in TT order (the form's navigation list).
 QStringList NavigationList(const QString &unit);

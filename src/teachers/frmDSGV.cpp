@@ -611,7 +611,7 @@ void frmDSGV::cmdSaveSX_Click()
     QVector<gridsave::Row> rows = gridsave::orderRows(list, m_order);
     try {
         Busy busy(this);
-        gridsave::save(teacherlist::OrderTable(GetTenDonvi(gKeyDV)), rows);
+        gridsave::save(teacherlist::OrderTable(db::codelist::parse(m_units), GetTenDonvi(gKeyDV)), rows);
     } catch (const db::DbError &e) {
         listwin::ShowSaveError(SavedRows, e);
         return;

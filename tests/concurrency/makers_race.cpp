@@ -17,6 +17,7 @@
 #include "shared/Globals.h"
 #include "shared/modHoso.h"
 #include "students/StudentList.h"
+#include "teachers/TeacherList.h"
 #include "testkit/Race.h"
 #include "testkit/SavedRows.h"
 #include "timetableviews/modPhonghoc.h"
@@ -31,6 +32,8 @@ const QString kNewClass = QStringLiteral("C23CNT02");
 // The class whose students' places are made.
 const QString kPlacesClass = QStringLiteral("C23CNT03");
 const QString kNewUnit = QStringLiteral("KTO");
+// The unit whose teachers' places are made.
+const QString kPlacesUnit = QStringLiteral("KTE");
 // The course whose sections, exam rooms and seats are made.
 const QString kRoomCourse = QStringLiteral("0198"), kSeatCourse = QStringLiteral("0197");
 const QString kSeatRoom = kTerm + kSeatCourse + QStringLiteral("01");
@@ -101,6 +104,17 @@ const QVector<Maker> &makers()
          QStringLiteral("SELECT count(DISTINCT TT) FROM Sinhvien WHERE MaL = 'C23CNT03'"),
          // Places 0 (the first, from the record form) or 1, 2, ... with none skipped.
          QStringLiteral("SELECT COALESCE(MAX(TT), 0) + 1 - count(*) - COALESCE(MIN(TT), 0) FROM Sinhvien WHERE MaL = 'C23CNT03'")},
+        {"teacher place in a unit",
+         [](int, int, int serial) {
+             // Each the first row of a list loaded empty, as the list saves it.
+             testkit::insideSave(gConnection, {QStringLiteral("Giaovien")}, [serial] {
+                 teacherlist::InsertNewTeacher(kPlacesUnit + QStringLiteral("_001"), 1, {QStringLiteral("Holot"), QStringLiteral("Ten")},
+                                               {QStringLiteral("Đỗ"), QStringLiteral("Mới %1").arg(serial)});
+             });
+         },
+         QStringLiteral("SELECT count(*) FROM Giaovien WHERE MaDV = 'KTE'"),
+         QStringLiteral("SELECT count(DISTINCT TT) FROM Giaovien WHERE MaDV = 'KTE'"),
+         QStringLiteral("SELECT COALESCE(MAX(TT), 0) + 1 - count(*) - COALESCE(MIN(TT), 0) FROM Giaovien WHERE MaDV = 'KTE'")},
         {"teacher code",
          [](int, int, int serial) {
              testkit::insideSave(gConnection, {QStringLiteral("Giaovien")}, [serial] {
@@ -240,6 +254,7 @@ const bool makersCase = race::registerCase({
             put("Lop", {{"MaL", kNewClass}, {"Tenlop", QStringLiteral("CNTT 2023 B")}, {"MaNG", QStringLiteral("CCNT")}});
             put("Lop", {{"MaL", kPlacesClass}, {"Tenlop", QStringLiteral("CNTT 2023 C")}, {"MaNG", QStringLiteral("CCNT")}});
             put("Donvi", {{"MaDV", kNewUnit}, {"Donvi", QStringLiteral("Khoa Kinh tế")}});
+            put("Donvi", {{"MaDV", kPlacesUnit}, {"Donvi", QStringLiteral("Khoa Kế toán")}});
             for (const char *hp : {"0197", "0198", "0199"})
                 put("Hocphan", {{"MaHP", QLatin1String(hp)}, {"Hocphan", QStringLiteral("Học phần %1").arg(QLatin1String(hp))}});
             put("Nhomphong", {{"MaNP", QStringLiteral("001")}, {"Nhomphong", QStringLiteral("Giảng đường")}, {"MaNPcha", QStringLiteral("0")},

@@ -133,7 +133,7 @@ const bool moveCase = race::registerCase({
     .act =
         [](int writer, int round) {
             if (writer == 0)
-                return race::attempt([] { modDangky::CapnhatDangky(kMoved, QStringLiteral("DS lớp học phần"), QStringLiteral("Cập nhật")); });
+                return race::attempt([] { modDangky::CapnhatDangky(kMoved); });
             return registerOne(student(round * 3 + writer), kMoved);
         },
     .check =
@@ -152,7 +152,7 @@ const bool moveCase = race::registerCase({
             const qint64 requests = number(QStringLiteral("SELECT count(*) FROM Dangkyhoc WHERE MaLHP = ?"), {kMoved});
             t.add(QStringLiteral("lost updates"), std::max<qint64>(0, t.notes().value(QStringLiteral("registered")) - requests));
             // What the last move left pending, the next one moves.
-            modDangky::CapnhatDangky(kMoved, QStringLiteral("DS lớp học phần"), QStringLiteral("Cập nhật"));
+            modDangky::CapnhatDangky(kMoved);
             t.add(QStringLiteral("requests left behind"),
                   number(QStringLiteral("SELECT count(*) FROM Dangkyhoc D WHERE D.MaLHP = ? AND NOT EXISTS "
                                         "(SELECT 1 FROM SinhvienLopHP E WHERE E.MaSV = D.MaSV AND E.MaLHP = D.MaLHP)"),

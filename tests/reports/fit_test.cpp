@@ -602,9 +602,11 @@ TEST(Fit, AHeadingBreaksOnlyALongWordOfLettersWithAHyphen)
     } cases[] = {
         {QStringLiteral("Classification"), true},
         {QStringLiteral("Accumulated GPA"), true},
+        {QStringLiteral("credits"), true},
         {QStringLiteral("DH24OTO01"), false},  // a code
         {QStringLiteral("12/05/2004"), false}, // a date
         {QStringLiteral("thưởng"), false},     // a syllable
+        {QStringLiteral("nghiêng"), false},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.caption.toStdString());

@@ -252,7 +252,7 @@ QHash<QString, Printed> printedOf(const QString &run)
     return out;
 }
 
-TEST_F(RenderAll, AFullExamRoomPrintsOnOneSheetAndAnEnglishTranscriptOnAsManyAsItsVietnamese)
+TEST_F(RenderAll, AFullExamRoomPrintsOnOneSheetAndEnglishTranscriptsAndSummariesOnThePaperAndSheetsOfTheirVietnamese)
 {
     for (int i = 0; i < int(std::size(kInstitutions)); ++i) {
         const QHash<QString, Printed> vi = printedOf(generated(i).runs.value(QStringLiteral("vi")).out),
@@ -263,18 +263,22 @@ TEST_F(RenderAll, AFullExamRoomPrintsOnOneSheetAndAnEnglishTranscriptOnAsManyAsI
         ASSERT_TRUE(vi.contains(room) && en.contains(room));
         EXPECT_EQ(vi.value(room).pages, 1);
         EXPECT_EQ(en.value(room).pages, 1);
-        // A master's transcript: each student's on one sheet, English as Vietnamese.
-        int transcripts = 0;
-        for (auto it = vi.cbegin(); it != vi.cend(); ++it) {
-            if (!it.key().startsWith(QStringLiteral("ShowRptBDSinhvienHTThS [")))
-                continue;
-            ++transcripts;
-            SCOPED_TRACE(it.key().toStdString());
-            ASSERT_TRUE(en.contains(it.key()));
-            EXPECT_EQ(en.value(it.key()).pages, it->pages);
-            EXPECT_EQ(en.value(it.key()).turned, it->turned);
+        // A master's transcript (each student's on one sheet) and the year's
+        // and cumulative summaries: English on the paper and sheets of the Vietnamese.
+        for (const QString &routine : {QStringLiteral("ShowRptBDSinhvienHTThS"), QStringLiteral("ShowRptTongketNH"),
+                                       QStringLiteral("ShowRptTongketTL")}) {
+            int samples = 0;
+            for (auto it = vi.cbegin(); it != vi.cend(); ++it) {
+                if (!it.key().startsWith(routine + QStringLiteral(" [")))
+                    continue;
+                ++samples;
+                SCOPED_TRACE(it.key().toStdString());
+                ASSERT_TRUE(en.contains(it.key()));
+                EXPECT_EQ(en.value(it.key()).pages, it->pages);
+                EXPECT_EQ(en.value(it.key()).turned, it->turned);
+            }
+            EXPECT_GE(samples, 2) << routine.toStdString();
         }
-        EXPECT_GE(transcripts, 3);
     }
     // The room of the small institution holds 40: every row on its one page.
     const QString file = sampleFile(QStringLiteral("vi"), QStringLiteral("ShowRptDSThiPhong"), QStringLiteral("long names"));

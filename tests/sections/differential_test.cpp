@@ -93,7 +93,7 @@ TEST_P(MoveDifferential, SetBasedMoveEqualsTheMoveRequestByRequest)
     c.rollback();
 
     c.begin();
-    EXPECT_EQ(modDangky::CapnhatDangky(L, QStringLiteral("DS"), QStringLiteral("Cập nhật")), pending);
+    EXPECT_EQ(modDangky::CapnhatDangky(L), pending);
     const QMap<QString, QString> actual = snapshot(L);
     c.rollback();
 

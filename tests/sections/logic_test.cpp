@@ -114,7 +114,7 @@ TEST_P(SectionLogic, SavingKeepsOrChangesTheCodeAndEverythingFollows)
 
     student(QStringLiteral("C23CNT01_001"));
     request(QStringLiteral("C23CNT01_001"), code, kT0);
-    modDangky::CapnhatDangky(code, kWin, QStringLiteral("Cập nhật"));
+    modDangky::CapnhatDangky(code);
     row("TKB", {{"MaLHP", code}, {"Ngay", kT0}, {"Tiet", 1}, {"Sotiet", 3}});
     row("Diemdanh", {{"MaSV", QStringLiteral("C23CNT01_001")}, {"MaLHP", code}, {"Ngay", kT0}, {"Buoi", 1}});
 
@@ -156,7 +156,7 @@ TEST_P(SectionLogic, ChangingTheFeeRechargesTheStudents)
     const QString code = modLopHP::LuuLopHP(added(input()), {}, kWin, QStringLiteral("Lưu"));
     student(QStringLiteral("C23CNT01_001"));
     request(QStringLiteral("C23CNT01_001"), code, kT0);
-    modDangky::CapnhatDangky(code, kWin, QStringLiteral("Cập nhật"));
+    modDangky::CapnhatDangky(code);
     EXPECT_EQ(value(QStringLiteral("SELECT Hocphi FROM SinhvienLopHP WHERE MaLHP = ?"), {code}).toLongLong(), 540000);
 
     modLopHP::LopHPInput in = input();
@@ -280,7 +280,7 @@ TEST_P(Registration, RequestEnrolmentAndRemovalKeepTheCount)
     EXPECT_EQ(registerInto(C, QStringLiteral("241CNT210599"), kT0), modDangkyHP::kChuaChonLHP);
     EXPECT_EQ(state(), (State{2, 2, 0, 2}));
 
-    EXPECT_EQ(modDangky::CapnhatDangky(L, QStringLiteral("DS"), QStringLiteral("Cập nhật")), 2);
+    EXPECT_EQ(modDangky::CapnhatDangky(L), 2);
     EXPECT_EQ(state(), (State{2, 0, 2, 2}));
     EXPECT_EQ(value(QStringLiteral("SELECT Thoidiem FROM SinhvienLopHP WHERE MaSV = ? AND MaLHP = ?"), {B, L}).toDateTime(), kT0);
     EXPECT_EQ(value(QStringLiteral("SELECT ThiL1 FROM SinhvienLopHP WHERE MaSV = ?"), {A}).toInt(), 1);
@@ -325,7 +325,7 @@ TEST_P(Registration, MoveRewritesAnExistingEnrolmentAndJudgesRetakes)
         request(s, L, kT0);
     testkit::seeded(conn(), QStringLiteral("UPDATE LopHP SET Dadangky = 17 WHERE MaLHP = ?"), {L});
 
-    EXPECT_EQ(modDangky::CapnhatDangky(L, QStringLiteral("DS"), QStringLiteral("Cập nhật")), 3);
+    EXPECT_EQ(modDangky::CapnhatDangky(L), 3);
     EXPECT_EQ(state(), (State{3, 0, 3, 3}));
     EXPECT_FALSE(modDangky::KiemtraDangkymoi(A, L));
     EXPECT_TRUE(modDangky::KiemtraDangkymoi(B, L));
@@ -340,7 +340,7 @@ TEST_P(Registration, MoveRewritesAnExistingEnrolmentAndJudgesRetakes)
 
     // Nothing pending: only the count is taken again.
     testkit::seeded(conn(), QStringLiteral("UPDATE LopHP SET Dadangky = 0 WHERE MaLHP = ?"), {L});
-    EXPECT_EQ(modDangky::CapnhatDangky(L, QStringLiteral("DS"), QStringLiteral("Cập nhật")), 0);
+    EXPECT_EQ(modDangky::CapnhatDangky(L), 0);
     EXPECT_EQ(state(), (State{3, 0, 3, 3}));
 }
 
@@ -356,7 +356,7 @@ TEST_P(Registration, MoveChargesAndAllocatesForTheMovedStudentsOnly)
                    {"MaUser", QStringLiteral("thuquy")}});
     request(A, L, kT0, 1);
     request(B, L, kT0);
-    EXPECT_EQ(modDangky::CapnhatDangky(L, QStringLiteral("DS"), QStringLiteral("Cập nhật")), 1);
+    EXPECT_EQ(modDangky::CapnhatDangky(L), 1);
     const auto fees = [&](const QString &s) {
         return QStringList{value(QStringLiteral("SELECT Hocphi FROM SinhvienLopHP WHERE MaSV = ? AND MaLHP = ?"), {s, L}).toString(),
                            value(QStringLiteral("SELECT HocphiDanop FROM SinhvienLopHP WHERE MaSV = ? AND MaLHP = ?"), {s, L}).toString()};
@@ -371,7 +371,7 @@ TEST_P(Registration, FailedMoveLeavesEverythingPending)
     request(B, L, kT0);
     const int logs = count(QStringLiteral("SELECT count(*) FROM Nhatky"));
     failUpdatesOf(QStringLiteral("Dangkyhoc"));
-    EXPECT_THROW(modDangky::CapnhatDangky(L, QStringLiteral("DS"), QStringLiteral("Cập nhật")), db::DbError);
+    EXPECT_THROW(modDangky::CapnhatDangky(L), db::DbError);
     EXPECT_EQ(state(), (State{2, 2, 0, 0}));
     EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM Nhatky")), logs);
 }

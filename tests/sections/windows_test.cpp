@@ -238,10 +238,12 @@ TEST_P(SectionWindows, SectionListShowsGrantedSectionsAndSavesLocks)
     EXPECT_TRUE(w.cmdSave->isEnabled());
     EXPECT_FALSE(w.chkDangky->isVisibleTo(&w));
 
+    // The locks' save writes no log entry.
     w.Grid->setCellText(1, frmDSLHP::ColLockDK, QStringLiteral("1"));
     w.cmdSave_Click();
     EXPECT_EQ(gThamso, QStringLiteral("Lưu xong"));
     EXPECT_EQ(value(QStringLiteral("SELECT LockDK FROM LopHP WHERE MaLHP = ?"), {QStringLiteral("241CNT210501")}).toInt(), 1);
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM Nhatky")), 0);
 
     // A teacher login sees its own sections open for grade entry only.
     gLaQuantri = false;
@@ -281,12 +283,14 @@ TEST_P(SectionWindows, StudentListMovesPendingRequestsAndRemovesStudents)
     boxes.answer = controls::AnsNo;
     w.cmdUpdate_Click();
     EXPECT_EQ(modDangky::DemDangkyChuaCapnhat(code), 2);
+    // Moving the requests writes no log entry; removing a student writes one.
     boxes.answer = controls::AnsYes;
     boxes.texts.clear();
     w.cmdUpdate_Click();
     EXPECT_EQ(gThamso, QStringLiteral("Cập nhật xong"));
     EXPECT_EQ(modDangky::DemDangkyChuaCapnhat(code), 0);
     EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM SinhvienLopHP WHERE MaLHP = ? AND HocphiPhainop = 700000"), {code}), 2);
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM Nhatky")), 0);
 
     w.chkDangky->click();
     ASSERT_EQ(w.Grid->Rows(), 2);
@@ -303,6 +307,7 @@ TEST_P(SectionWindows, StudentListMovesPendingRequestsAndRemovesStudents)
     EXPECT_EQ(gThamso, QStringLiteral("Xóa xong"));
     EXPECT_EQ(w.Grid->Rows(), 1);
     EXPECT_EQ(dadangky(code), 1);
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM Nhatky")), 1);
 }
 
 // A section keeps its code while its teacher and course stay, even when the

@@ -216,7 +216,8 @@ TEST_P(TeacherList, NewTeacherIsInsertedAndNeverWrittenOverAStoredOne)
     EXPECT_EQ(w->Grid->Col(), w->ttHolot);
     set(*w, 2, "Holot", QStringLiteral("Phạm Minh"));
     set(*w, 2, "Ten", QStringLiteral("Đức"));
-    // Another workstation stores KTO_002 before this list is saved.
+    // Another workstation stores KTO_002 before this list is saved: the new
+    // teacher takes the next code and a place past the one it does not show.
     teacher(QStringLiteral("KTO_002"), QStringLiteral("Võ"), QStringLiteral("Hải"), 5);
 
     ASSERT_TRUE(w->Save()) << boxes.texts.join(QLatin1Char('|')).toStdString();
@@ -224,7 +225,7 @@ TEST_P(TeacherList, NewTeacherIsInsertedAndNeverWrittenOverAStoredOne)
     EXPECT_EQ(value(QStringLiteral("SELECT Ten FROM Giaovien WHERE MaGV = 'KTO_002'")).toString(), QStringLiteral("Hải"));
     EXPECT_EQ(value(QStringLiteral("SELECT MaDV || '|' || Hoten || '|' || TT || '|' || Viettat FROM Giaovien WHERE MaGV = 'KTO_003'"))
                   .toString(),
-              QStringLiteral("KTO|Phạm Minh Đức|2|Đức"));
+              QStringLiteral("KTO|Phạm Minh Đức|6|Đức"));
     EXPECT_EQ(logRows(QStringLiteral("Thêm giáo viên")), 1);
     EXPECT_FALSE(w->Grid->Editable());
 
@@ -234,6 +235,30 @@ TEST_P(TeacherList, NewTeacherIsInsertedAndNeverWrittenOverAStoredOne)
     EXPECT_EQ(value(QStringLiteral("SELECT Hoten FROM Giaovien WHERE MaGV = 'KTO_003'")).toString(), QStringLiteral("Phạm Minh Dũng"));
     EXPECT_EQ(logRows(QStringLiteral("Thêm giáo viên")), 1);
     EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM Giaovien")), 3);
+}
+
+// Two workstations add a teacher to one unit, each from a list showing the
+// same row, beside a teacher of the unit stored after both lists loaded:
+// each new teacher takes a place no other teacher of the unit holds.
+TEST_P(TeacherList, TeachersAddedToOneUnitFromTwoListsTakeDistinctPlaces)
+{
+    teacher(QStringLiteral("KTO_001"), QStringLiteral("Trần Thị"), QStringLiteral("Bình"), 1);
+    auto a = open();
+    auto b = open();
+    teacher(QStringLiteral("KTO_007"), QStringLiteral("Võ"), QStringLiteral("Hải"), 2);
+    for (frmDSGV *w : {a.get(), b.get()}) {
+        ASSERT_EQ(w->Grid->Rows(), 1);
+        w->ThemHoso();
+        set(*w, 2, "Holot", QStringLiteral("Phạm"));
+        set(*w, 2, "Ten", w == a.get() ? QStringLiteral("Lan") : QStringLiteral("Mai"));
+    }
+    ASSERT_TRUE(a->Save()) << boxes.texts.join(QLatin1Char('|')).toStdString();
+    ASSERT_TRUE(b->Save()) << boxes.texts.join(QLatin1Char('|')).toStdString();
+    QStringList places;
+    conn().forEach(QStringLiteral("SELECT Ten, TT FROM Giaovien WHERE MaDV = 'KTO' ORDER BY TT, Ten"), {}, [&places](const QSqlQuery &q) {
+        places << q.value(0).toString() + QLatin1Char(':') + q.value(1).toString();
+    });
+    EXPECT_EQ(places, (QStringList{QStringLiteral("Bình:1"), QStringLiteral("Hải:2"), QStringLiteral("Lan:3"), QStringLiteral("Mai:4")}));
 }
 
 TEST_P(TeacherList, AutomaticNumbersAreFreeForStudentsAndTeachersWhenStored)

@@ -75,7 +75,7 @@ const bool registered = [] {
             w.LoadData();
             // Each move commits, as the user's does, and the list is reloaded after it.
             for (auto _ : st) {
-                benchmark::DoNotOptimize(modDangky::CapnhatDangky(code, QStringLiteral("DS lớp học phần"), QStringLiteral("Cập nhật")));
+                benchmark::DoNotOptimize(modDangky::CapnhatDangky(code));
                 w.LoadData();
                 keep.putBack(st);
             }
@@ -101,7 +101,7 @@ const bool registered = [] {
                 QStringLiteral("SELECT B.MaSV, B.MaLHP, B.Hocphi, B.HocphiMiengiam, B.HocphiPhainop, B.HocphiDanop, B.HocphiConlai "
                                "FROM SinhvienLopHP B WHERE ")
                     + students,
-                bound, 2, [&] { modDangky::CapnhatDangky(code, QStringLiteral("DS lớp học phần"), QStringLiteral("Cập nhật")); });
+                bound, 2, [&] { modDangky::CapnhatDangky(code); });
             keep.putBack();
             // Each student's payments and allocations through his index, as the move reads them.
             QStringList values;
