@@ -334,8 +334,14 @@ gridsave::Table SaveTable(const QVector<ListColumn> &columns, const QVector<list
     save.lookups = lookups;
     save.insert = [](gridsave::Row &row, const QStringList &names, const db::Params &given) {
         db::Params values = given;
-        // An automatic number someone stored meanwhile is made again here, inside the save.
         const qsizetype maso = names.indexOf(QStringLiteral("Maso"));
+        // The number is a login: it is made and checked under the account-name
+        // lock, taken before the unit's codes as the record form takes them, so
+        // an add there and one here never wait for each other in a circle, and
+        // a number made meanwhile elsewhere is seen.
+        if (maso >= 0)
+            modHethong::LockAccountNames();
+        // An automatic number someone stored meanwhile is made again here, inside the save.
         if (maso >= 0 && AutoNumbers()) {
             const QString number = values.at(maso).toString().trimmed();
             if (!number.isEmpty() && NumberTaken(number)) {

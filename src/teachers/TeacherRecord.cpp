@@ -230,10 +230,11 @@ SaveResult SaveRecord(const RecordData &d)
 
     db::Transaction tx(gConnection);
     const QString unit = d.bThem ? (d.unit.isEmpty() ? d.maGV.left(3) : d.unit) : d.maGV.left(3);
-    // The unit's lock first: its codes and numbers are made one save after
-    // another; then the account names, against which the login is checked.
-    modHoso::LockTeacherCodes(unit);
+    // The account names first, against which the login is checked and under
+    // which numbers are made, as the teacher list takes them; then the unit's
+    // lock: its codes are made one save after another.
     modHethong::LockAccountNames();
+    modHoso::LockTeacherCodes(unit);
     QString maGV = d.maGV;
     // Held by the lock (and, when editing, compared): the record save's writes.
     if (!d.bThem)
