@@ -252,6 +252,31 @@ TEST_P(DataLayer, AKeptReadSeesItsTableAsChangedSinceItRan)
     EXPECT_EQ(added.at(0, 2).variant().toDate(), QDate(2024, 5, 6));
 }
 
+// A read and a write run again between many other statements (a chunked
+// update between a job's lookups) stay prepared: the connection drops the
+// statements used least recently, not the ones prepared first.
+TEST_P(DataLayer, StatementsRunBetweenManyOthersStayPrepared)
+{
+    const testkit::Seeding seed("renames between many statements");
+    Connection &c = conn();
+    const QString read = QStringLiteral("SELECT Tenlop FROM Lop WHERE MaL = ?");
+    const QString write = QStringLiteral("UPDATE Lop SET Tenlop = ? WHERE MaL = ?");
+    const QString a = QStringLiteral("C12ABC01"), b = QStringLiteral("C12ABC02");
+    c.scalar(read, {a});
+    c.exec(write, {QStringLiteral("Lớp A"), a});
+    const qint64 before = statementsPrepared();
+    const int others = 250; // well past what the connection keeps
+    for (int i = 0; i < others; ++i) {
+        const QString name = QStringLiteral("Lớp %1").arg(i);
+        EXPECT_EQ(c.exec(write, {name, a}), 1);
+        EXPECT_EQ(c.scalar(read, {a}).toString(), name);
+        c.scalar(QStringLiteral("SELECT Tenlop FROM Lop WHERE MaL = ? AND %1 = %1").arg(i), {b});
+        c.exec(QStringLiteral("UPDATE Lop SET Tenlop = Tenlop WHERE MaL = ? AND %1 = %1").arg(i), {b});
+    }
+    // Each other text prepared once, the two run between them never again.
+    EXPECT_EQ(statementsPrepared() - before, 2 * others);
+}
+
 TEST_P(DataLayer, QuoteRoundTripsThroughRecordsetUpdate)
 {
     const testkit::Seeding seed("the record set's own update, tried bare");

@@ -25,7 +25,8 @@ namespace {
 QAtomicInt s_counter;
 // Statements sent by every connection of the process (see StatementCount.h).
 qint64 s_sent = 0;
-constexpr int kStatementCacheSize = 96;
+// Statements prepared for the caches of every connection (see StatementCount.h).
+qint64 s_prepared = 0;
 
 std::vector<std::function<void(void *)>> &sqliteInits()
 {
@@ -261,10 +262,8 @@ void Connection::close()
 {
     // Own statements go before the handle: SQLite will not close under them.
     m_sqliteStatements.clear();
-    m_sqliteOrder.clear();
     m_sqlite = nullptr;
     m_statements.clear();
-    m_statementOrder.clear();
     m_pkCache.clear();
     m_columnCache.clear();
     m_tableCache.clear();
@@ -288,9 +287,7 @@ void Connection::close()
 void Connection::resetCaches()
 {
     m_sqliteStatements.clear();
-    m_sqliteOrder.clear();
     m_statements.clear();
-    m_statementOrder.clear();
     m_pkCache.clear();
     m_columnCache.clear();
     m_tableCache.clear();
@@ -522,19 +519,16 @@ void Connection::fail(const QSqlError &error, const QString &sql)
 
 QSqlQuery &Connection::prepared(const QString &sql, bool &fresh, std::unique_ptr<QSqlQuery> &owner)
 {
-    auto it = m_statements.find(sql);
-    if (it != m_statements.end() && it.value().use_count() == 1) {
+    std::shared_ptr<QSqlQuery> *kept = m_statements.find(sql);
+    if (kept && kept->use_count() == 1) {
         fresh = false;
-        return *it.value();
+        return **kept;
     }
     fresh = true;
-    auto q = std::make_shared<QSqlQuery>(database());
-    if (it == m_statements.end()) {
-        if (m_statementOrder.size() >= kStatementCacheSize) {
-            m_statements.remove(m_statementOrder.takeFirst());
-        }
+    ++s_prepared;
+    if (!kept) {
+        auto q = std::make_shared<QSqlQuery>(database());
         m_statements.insert(sql, q);
-        m_statementOrder.append(sql);
         return *q;
     }
     // The cached one is busy (a nested use of the same text): use a private one.
@@ -591,7 +585,6 @@ int Connection::exec(const QString &sql, const Params &params)
         if (!q.prepare(sql)) {
             const QSqlError e = q.lastError();
             m_statements.remove(sql);
-            m_statementOrder.removeAll(sql);
             fail(e, sql);
         }
     }
@@ -665,8 +658,10 @@ void Connection::withSqlite(const QString &sql, const Params &params,
         writeguard::check(*this, sql, params);
     // As the kept statements of the driver: one per text, a private one
     // while the kept one is in use by a walk around it.
-    std::shared_ptr<SqliteStatement> s = m_sqliteStatements.value(sql);
+    std::shared_ptr<SqliteStatement> *kept = m_sqliteStatements.find(sql);
+    std::shared_ptr<SqliteStatement> s = kept ? *kept : nullptr;
     if (!s || s->busy) {
+        ++s_prepared;
         auto made = std::make_shared<SqliteStatement>();
         const QByteArray text = sql.toUtf8();
         const char *tail = nullptr;
@@ -680,12 +675,8 @@ void Connection::withSqlite(const QString &sql, const Params &params,
             fail(QSqlError(QStringLiteral("Unable to execute multiple statements at a time"), QString(),
                            QSqlError::StatementError),
                  sql);
-        if (!s) {
-            if (m_sqliteOrder.size() >= kStatementCacheSize)
-                m_sqliteStatements.remove(m_sqliteOrder.takeFirst());
+        if (!s)
             m_sqliteStatements.insert(sql, made);
-            m_sqliteOrder.append(sql);
-        }
         s = std::move(made);
     }
     struct Reset {
@@ -751,14 +742,13 @@ void Connection::withStatement(const QString &sql, const Params &params, bool fo
     QSqlQuery &q = prepared(key, fresh, owner);
     std::shared_ptr<QSqlQuery> held;
     if (!owner)
-        held = m_statements.value(key);
+        held = *m_statements.find(key);
     if (fresh) {
         q.setForwardOnly(forwardOnly);
         if (!q.prepare(sql)) {
             const QSqlError e = q.lastError();
             if (!owner) {
                 m_statements.remove(key);
-                m_statementOrder.removeAll(key);
             }
             fail(e, sql);
         }
@@ -1000,6 +990,11 @@ void Transaction::commit()
 qint64 statementsSent()
 {
     return s_sent;
+}
+
+qint64 statementsPrepared()
+{
+    return s_prepared;
 }
 
 Connection &shared()

@@ -1,5 +1,6 @@
 #pragma once
 #include "shared/db/DbError.h"
+#include "shared/db/RecentCache.h"
 #include "shared/db/Value.h"
 
 #include <QHash>
@@ -174,12 +175,12 @@ private:
     ConnectionSettings m_settings;
     QString m_sqliteFile;
     int m_depth = 0;
-    QHash<QString, std::shared_ptr<QSqlQuery>> m_statements;
-    QStringList m_statementOrder;
+    // Prepared statements by text, the least recently used dropped first.
+    static constexpr int kStatementCacheSize = 96;
+    RecentCache<std::shared_ptr<QSqlQuery>> m_statements{kStatementCacheSize};
     struct SqliteStatement;
     sqlite3 *m_sqlite = nullptr;
-    QHash<QString, std::shared_ptr<SqliteStatement>> m_sqliteStatements;
-    QStringList m_sqliteOrder;
+    RecentCache<std::shared_ptr<SqliteStatement>> m_sqliteStatements{kStatementCacheSize};
     QHash<QString, QStringList> m_pkCache;
     QHash<QString, QStringList> m_columnCache;
     QHash<QString, bool> m_tableCache;
