@@ -15,6 +15,7 @@
 #include "shared/modFillbar.h"
 #include "shared/modMessage.h"
 
+#include <QScopeGuard>
 #include <QCheckBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -160,8 +161,12 @@ void frmHocbong::ChonKy()
         const QVector<QVector<scholarship::Row>> rows = scholarship::loadClasses(DSLop, m_code);
         for (qsizetype i = 0; i < DSLop.size(); ++i)
             m_loaded.insert(DSLop.at(i), rows.at(i));
+        m_names = GetTenlops(DSLop);
+        const auto forget = qScopeGuard([this] {
+            m_loaded.clear();
+            m_names.reset();
+        });
         LoadAll();
-        m_loaded.clear();
     }
     Grid->MarkLoaded();
     setProperty("loading", false);
@@ -169,7 +174,7 @@ void frmHocbong::ChonKy()
 
 void frmHocbong::LoadData(const QString &maL)
 {
-    const QString tenLop = GetTenlop(maL);
+    const QString tenLop = m_names ? m_names->value(maL.toUpper()) : GetTenlop(maL);
     const QVector<scholarship::Row> rows = m_loaded.contains(maL) ? m_loaded.take(maL) : scholarship::loadClass(maL, m_code);
     modFillbar::Progress progress(int(rows.size()), QStringLiteral(" Đang nạp dữ liệu . . ."));
     for (const scholarship::Row &s : rows) {

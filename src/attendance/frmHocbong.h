@@ -8,6 +8,7 @@
 #include "results/ClassReviewWindow.h"
 
 #include <QHash>
+#include <optional>
 
 class QCheckBox;
 
@@ -66,4 +67,6 @@ private:
     QString m_code;
     // The classes' rows read together for a load, taken class by class.
     QHash<QString, QVector<scholarship::Row>> m_loaded;
+    // The classes' names read together for a load (by upper-case code).
+    std::optional<QHash<QString, QString>> m_names;
 };

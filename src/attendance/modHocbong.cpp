@@ -102,14 +102,11 @@ QVector<QVector<Row>> loadClasses(const QStringList &classes, const QString &cod
 {
     const bool year = isYear(code);
     const QString table = summaryTable(code), key = summaryKey(code);
-    QVector<QVector<results::Student>> students;
-    students.reserve(classes.size());
+    const QVector<QVector<results::Student>> students = results::classesStudents(classes);
     QStringList codes;
-    for (const QString &maL : classes) {
-        students.append(results::classStudents(maL));
-        for (const results::Student &st : std::as_const(students.constLast()))
+    for (const QVector<results::Student> &ofClass : students)
+        for (const results::Student &st : ofClass)
             codes << st.maSV;
-    }
     // The shown students are read, locked and written by their codes, bound
     // as one value: a join to the students on their classes leads PostgreSQL
     // through whole tables.
@@ -156,8 +153,7 @@ QVector<QVector<Row>> loadClasses(const QStringList &classes, const QString &cod
             }
         }
     };
-    const QString held = QStringLiteral("SELECT MaSV FROM Sinhvien A WHERE ") + inStudents;
-    const db::WritePlan plan{QStringLiteral("scholarship review"), {{table, held, ofStudents}}, {db::gradesOf(held, ofStudents)}, {}};
+    const db::WritePlan plan{QStringLiteral("scholarship review"), {{table, codes}}, {db::gradesOf(gConnection, codes)}, {}};
     db::lockedWrite(gConnection, plan, compute, [&] {
         if (!missing.isEmpty())
             db::insertMissing(gConnection, table, {QStringLiteral("MaSV"), key}, missing);

@@ -1,6 +1,7 @@
 #pragma once
 // The students of a home class that the workstation lists, in class order.
 #include <QString>
+#include <QStringList>
 #include <QVector>
 
 namespace results {
@@ -10,5 +11,8 @@ struct Student {
 };
 
 QVector<Student> classStudents(const QString &maL);
+// The same for several classes in one read: each class's students, in the
+// order of classes.
+QVector<QVector<Student>> classesStudents(const QStringList &classes);
 
 } // namespace results

@@ -21,6 +21,7 @@
 #include "shared/modMessage.h"
 
 #include <QHBoxLayout>
+#include <QScopeGuard>
 #include <QHash>
 #include <QSqlQuery>
 #include <QToolButton>
@@ -134,32 +135,62 @@ void frmXetHocvu::XetHocvu()
         Busy busy(this);
         modDiem::reviewStanding(DSLop, {m_maHK}, &m_reviewed);
         m_haveReviewed = true;
+        const auto forget = qScopeGuard([this] {
+            m_haveReviewed = false;
+            m_reviewed.clear();
+            m_classData.reset();
+        });
+        m_classData = readClasses(DSLop);
         LoadAll();
-        m_haveReviewed = false;
-        m_reviewed.clear();
     }
     Grid->MarkLoaded();
     setProperty("loading", false);
 }
 
-void frmXetHocvu::LoadData(const QString &maL)
+frmXetHocvu::ClassData frmXetHocvu::readClasses(const QStringList &classes) const
 {
-    const QString tenLop = GetTenlop(maL);
-    const QVector<results::Student> students = results::classStudents(maL);
-    modFillbar::Progress progress(int(students.size()), QStringLiteral(" Đang nạp dữ liệu . . ."));
-    // The class's summary rows of the term, read once.
+    ClassData d;
+    const QVector<QVector<results::Student>> students = results::classesStudents(classes);
+    QStringList codes;
+    for (int i = 0; i < int(classes.size()); ++i) {
+        d.students.insert(classes.at(i).toUpper(), students.at(i));
+        for (const results::Student &s : students.at(i))
+            codes << s.maSV;
+    }
+    d.names = GetTenlops(classes);
+    // The classes' summary rows of the term.
     const QString dtb = QStringLiteral("DTB") + m_thang, dtbtl = QStringLiteral("DTBTL") + m_thang;
-    QHash<QString, QVector<QVariant>> summary;
+    db::Params p;
+    const QString in = db::codelist::in(gConnection, QStringLiteral("B.MaL"), classes, p);
+    p << m_maHK;
     gConnection.forEach(QStringLiteral("SELECT A.MaSV, A.DiemRL, A.%1, A.%2, A.SotinchiTL, A.XHnam, A.XHhoc, A.SttHK, A.KQxetHV, "
                                        "A.GhichuKQxetHV, A.GhichuHV FROM TongketHK A INNER JOIN Sinhvien B ON A.MaSV = B.MaSV "
-                                       "WHERE B.MaL = ? AND A.MaHK = ?")
-                            .arg(dtb, dtbtl),
-                        {maL, m_maHK}, [&summary](const QSqlQuery &q) {
+                                       "WHERE %3 AND A.MaHK = ?")
+                            .arg(dtb, dtbtl, in),
+                        p, [&d](const QSqlQuery &q) {
                             QVector<QVariant> v;
                             for (int i = 1; i <= 10; ++i)
                                 v << q.value(i);
-                            summary.insert(q.value(0).toString(), v);
+                            d.summary.insert(q.value(0).toString(), v);
                         });
+    // The measures of the term and what is owed, for every student at once.
+    d.measures = modDiem::DSKyluatHKCacSV(codes, m_maHK);
+    d.owed = modHocphi::TongConthieuDenHKCacSV(codes, m_maHK);
+    return d;
+}
+
+void frmXetHocvu::LoadData(const QString &maL)
+{
+    std::optional<ClassData> own;
+    if (!m_classData)
+        own = readClasses({maL});
+    const ClassData &data = m_classData ? *m_classData : *own;
+    const QString tenLop = data.names.value(maL.toUpper());
+    const QVector<results::Student> students = data.students.value(maL.toUpper());
+    const QHash<QString, QVector<QVariant>> &summary = data.summary;
+    const QHash<QString, QString> &measures = data.measures;
+    const QMap<QString, qint64> &owed = data.owed;
+    modFillbar::Progress progress(int(students.size()), QStringLiteral(" Đang nạp dữ liệu . . ."));
     // The credits of the term come from every student's record, read once for the class.
     QVector<grades::StudentRecord> records;
     if (!m_haveReviewed)
@@ -177,12 +208,6 @@ void frmXetHocvu::LoadData(const QString &maL)
         const grades::StudentRecord *rec = recordOf.value(maSV.toUpper());
         return rec ? grades::disciplineCount(*rec, m_maHK) : modDiem::DemKyluatHocvu(maSV, m_maHK);
     };
-    // The measures of the term and what is owed, for the whole class at once.
-    QStringList codes;
-    for (const results::Student &s : students)
-        codes << s.maSV;
-    const QHash<QString, QString> measures = modDiem::DSKyluatHKCacSV(codes, m_maHK);
-    const QMap<QString, qint64> owed = modHocphi::TongConthieuDenHKCacSV(codes, m_maHK);
     for (const results::Student &s : students) {
         const int r = Grid->AddRow();
         Grid->setCellText(r, 1, QString::number(r));

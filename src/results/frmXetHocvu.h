@@ -5,6 +5,11 @@
 // discipline, tuition owed and a note the staff may save.
 #include "grades/StudentRecord.h"
 #include "results/ClassReviewWindow.h"
+#include "results/Roster.h"
+
+#include <QHash>
+#include <QMap>
+#include <optional>
 
 class frmXetHocvu : public ClassReviewWindow {
     Q_OBJECT
@@ -51,6 +56,17 @@ protected:
     void PrintTitles(QString &tieude1, QString &tieude2) const override;
 
 private:
+    // What the list shows beside the records, read once for the classes
+    // of a load: students, class names, the term's stored figures,
+    // discipline measures and tuition owed.
+    struct ClassData {
+        QHash<QString, QVector<results::Student>> students; // by upper-case class
+        QHash<QString, QString> names;                     // by upper-case class
+        QHash<QString, QVector<QVariant>> summary;        // by student code
+        QHash<QString, QString> measures;                 // by upper-case student code
+        QMap<QString, qint64> owed;                       // by upper-case student code
+    };
+    ClassData readClasses(const QStringList &classes) const;
     void updateTermButtons();
 
     QString m_title;
@@ -58,4 +74,5 @@ private:
     // The records the review just read, listed without reading them again.
     QVector<grades::StudentRecord> m_reviewed;
     bool m_haveReviewed = false;
+    std::optional<ClassData> m_classData;
 };

@@ -113,11 +113,13 @@ TEST_P(StandingWindow, ClassWideMeasuresAndDebtsMatchEachStudentsOwn)
                                               std::tuple{kTwo, "000", 1, 50000}})
         row("Hocphi", {{"MaSV", sv}, {"MaHK", QLatin1String(hk)}, {"MaKT", QStringLiteral("555")}, {"Lan", lan}, {"Sotien", amount}, {"thue", 0}});
 
+    // Read for both classes at once, each row's figures are still its student's.
     Boxes boxes;
-    auto w = open({QStringLiteral("C12ZZZ01")});
-    ASSERT_EQ(w->Grid->Rows(), 2);
+    auto w = open({QStringLiteral("C12ZZZ01"), QStringLiteral("C12AAA01")});
+    ASSERT_EQ(w->Grid->Rows(), 3);
     using W = frmXetHocvu;
-    for (int r = 1; r <= 2; ++r) {
+    EXPECT_EQ(w->Grid->CellText(3, W::colMaSV), kGood);
+    for (int r = 1; r <= 3; ++r) {
         const QString sv = w->Grid->CellText(r, W::colMaSV);
         EXPECT_EQ(w->Grid->CellText(r, W::colKyluat), modDiem::DSKyluatHK(sv, QStringLiteral("121"))) << r;
         EXPECT_EQ(w->Grid->CellText(r, W::colSoKyluat), QString::number(modDiem::DemKyluatHocvu(sv, QStringLiteral("121")))) << r;
