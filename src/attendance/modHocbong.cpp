@@ -153,8 +153,7 @@ QVector<QVector<Row>> loadClasses(const QStringList &classes, const QString &cod
             }
         }
     };
-    const QString held = QStringLiteral("SELECT MaSV FROM Sinhvien A WHERE ") + inStudents;
-    const db::WritePlan plan{QStringLiteral("scholarship review"), {{table, held, ofStudents}}, {db::gradesOf(held, ofStudents)}, {}};
+    const db::WritePlan plan{QStringLiteral("scholarship review"), {{table, codes}}, {db::gradesOf(gConnection, codes)}, {}};
     db::lockedWrite(gConnection, plan, compute, [&] {
         if (!missing.isEmpty())
             db::insertMissing(gConnection, table, {QStringLiteral("MaSV"), key}, missing);

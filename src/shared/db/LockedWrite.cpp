@@ -137,9 +137,11 @@ TableRows gradesOf(const QString &studentsQuery, const Params &params)
 
 TableRows gradesOf(Connection &c, const QStringList &students)
 {
+    // The enrolments by the codes themselves: every enrolment's student is a
+    // student row, and the server plans the lock without a join to them.
     Params p;
     const QString in = codelist::inOne(c, QStringLiteral("MaSV"), students, p);
-    return gradesOf(QStringLiteral("SELECT MaSV FROM Sinhvien WHERE %1").arg(in), p);
+    return {QStringLiteral("SinhvienLopHP"), QStringLiteral("SELECT MaLHP FROM SinhvienLopHP WHERE %1").arg(in), p, dialect::RowLock::Read};
 }
 
 QVector<TableRows> cascadeRows(Connection &c, const QString &table, const QStringList &columns, const QStringList &codes)
