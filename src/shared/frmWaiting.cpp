@@ -52,10 +52,15 @@ private:
 } // namespace
 
 frmWaiting::frmWaiting(QWidget *owner)
-    : QWidget(owner, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint)
+    // A tip's kind of window, never the active one on any platform: a tool
+    // window is made active where the platform ignores "show without
+    // activating", and the window that works, made inactive and active again
+    // around each busy spell, repaints all of itself twice.
+    : QWidget(owner, Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus)
 {
     setObjectName(QStringLiteral("frmWaiting"));
     setAttribute(Qt::WA_ShowWithoutActivating);
+    setFocusPolicy(Qt::NoFocus);
     setFixedSize(190, 56); // 2850 x 840 twips
     setAutoFillBackground(true);
     QPalette pal = palette();

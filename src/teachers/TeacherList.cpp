@@ -296,6 +296,17 @@ void checkLogin(const QString &maso, const QString &maGV)
 
 } // namespace
 
+QString MsgNumberTaken()
+{
+    return QStringLiteral("Mã số đã tồn tại.");
+}
+
+bool TypedNumberTaken(const QString &maso, const QString &maGV, bool adding)
+{
+    db::dialect::lockName(gConnection, QStringLiteral("Giaovien.Maso"), maso);
+    return modHoso::TrungMasoGV(maso, maGV, adding);
+}
+
 QString InsertNewTeacher(const QString &proposed, int place, const QStringList &columns, const db::Params &values)
 {
     const QString unit = proposed.left(3);
@@ -352,6 +363,15 @@ gridsave::Table SaveTable(const QVector<ListColumn> &columns, const QVector<list
                 values[maso] = fresh;
             }
         }
+        // A number typed by hand is checked again here, inside the save, under
+        // the lock the record form takes for it.
+        if (maso >= 0 && !AutoNumbers()) {
+            const QString number = values.at(maso).toString().trimmed();
+            // The unit's codes before the number, as the record form takes them.
+            modHoso::LockTeacherCodes(row.key.value(0).left(3));
+            if (!number.isEmpty() && TypedNumberTaken(number, {}, true))
+                throw db::DbError(MsgNumberTaken());
+        }
         // A teacher's number is his login: no staff account may hold it.
         if (maso >= 0)
             checkLogin(values.at(maso).toString(), {});
@@ -369,8 +389,14 @@ gridsave::Table SaveTable(const QVector<ListColumn> &columns, const QVector<list
     if (maso >= 0) {
         const auto write = t.write;
         t.write = [write, maso](gridsave::Row &row) {
-            if (!row.added && row.changed(int(maso)))
-                checkLogin(row.values.at(maso), row.key.value(0));
+            if (!row.added && row.changed(int(maso))) {
+                const QString number = row.values.at(maso).trimmed();
+                const QString code = row.key.value(0);
+                modHethong::LockAccountNames();
+                if (!number.isEmpty() && TypedNumberTaken(number, code, false))
+                    throw db::DbError(MsgNumberTaken());
+                checkLogin(row.values.at(maso), code);
+            }
             write(row);
         };
     }

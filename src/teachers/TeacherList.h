@@ -87,6 +87,15 @@ bool AutoNumbers();
 // The check of the rows first..last (0-based) before a save; see listcols::CheckRows.
 listcols::CheckResult CheckRows(const QVector<ListColumn> &columns, const QVector<EditRow> &rows, int first, int last);
 
+// The words a number typed by hand that another teacher holds is refused with.
+QString MsgNumberTaken();
+// Whether a teacher other than maGV (any teacher, when adding) holds the
+// number maso typed by hand; read inside a save under the number's own lock,
+// held to the save's end (taken after the account names and, when adding,
+// the unit's codes), so two saves of one number, from the list or the record
+// form, never pass together.
+bool TypedNumberTaken(const QString &maso, const QString &maGV, bool adding);
+
 // A new teacher row of the unit the proposed code ("unit_NNN") begins with,
 // under that code, or under the unit's next free code when the proposal is
 // taken (another workstation stored it meanwhile); retried when a code is

@@ -159,7 +159,7 @@ CheckFailure CheckRecord(RecordData &d)
     d.texts.insert(QStringLiteral("Maso"), maso);
     if (!maso.isEmpty() && modHoso::TrungMasoGV(maso, d.maGV, d.bThem)) {
         if (!d.autoNumber) {
-            f.message = QStringLiteral("Mã số đã tồn tại.");
+            f.message = teacherlist::MsgNumberTaken();
             f.column = QStringLiteral("Maso");
             return f;
         }
@@ -246,11 +246,9 @@ SaveResult SaveRecord(const RecordData &d)
     // The number, checked (and made) again inside the save; a typed number is
     // held by its own lock, so two units' saves of one number do not pass together.
     QString maso = d.texts.value(QStringLiteral("Maso")).trimmed();
-    if (!maso.isEmpty() && !d.autoNumber)
-        db::dialect::lockName(gConnection, QStringLiteral("Giaovien.Maso"), maso);
-    if (!maso.isEmpty() && modHoso::TrungMasoGV(maso, maGV, d.bThem)) {
-        if (!d.autoNumber)
-            throw recordsave::Refused(QStringLiteral("Mã số đã tồn tại."), QStringLiteral("Maso"));
+    if (!maso.isEmpty() && !d.autoNumber && teacherlist::TypedNumberTaken(maso, maGV, d.bThem))
+        throw recordsave::Refused(teacherlist::MsgNumberTaken(), QStringLiteral("Maso"));
+    if (!maso.isEmpty() && d.autoNumber && modHoso::TrungMasoGV(maso, maGV, d.bThem)) {
         QString message;
         maso = MakeNumber(d.unit.isEmpty() ? unit : d.unit, &message);
         if (maso.isEmpty())

@@ -243,6 +243,59 @@ TEST_P(EntryWindow, AfterASaveEveryRowShowsWhatIsStored)
     }
 }
 
+// A save repaints what it changes: the edited row (and the buttons and the
+// notices), never the rest of the sheet, on a shown window.
+TEST_P(EntryWindow, ASavePaintsOnlyTheChangedRowOfTheSheet)
+{
+    grant(QStringLiteral("QL_KQHT_NDL1_KTR"));
+    grant(QStringLiteral("QL_KQHT_NDL1_THI"));
+    for (int n = 2; n <= 8; ++n) {
+        const QString sv = QStringLiteral("C12ABC01_%1").arg(n, 3, 10, QLatin1Char('0'));
+        testkit::seeded(conn(), QStringLiteral("INSERT INTO Sinhvien (MaSV, MaL, Maso, Holot, Ten) VALUES (?, 'C12ABC01', ?, 'Trần', 'Bình')"),
+                                {sv, sv.right(3)});
+        testkit::seeded(conn(), QStringLiteral("INSERT INTO SinhvienLopHP (MaSV, MaLHP, TT, ThiL1) VALUES (?, ?, ?, 1)"), {sv, kSection, n});
+    }
+    struct PaintLog : QObject {
+        QRect allowed;
+        QVector<QRect> outside;
+        bool eventFilter(QObject *, QEvent *e) override
+        {
+            if (e->type() == QEvent::Paint) {
+                const QRegion rest = static_cast<QPaintEvent *>(e)->region().subtracted(allowed);
+                if (!rest.isEmpty())
+                    outside << rest.boundingRect();
+            }
+            return false;
+        }
+    };
+    Boxes boxes;
+    frmNhapdiem w(kSection, {1, 1});
+    w.resize(900, 400);
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    w.activateWindow();
+    bmSheet *g = w.grid();
+    g->setFocus(); // where the user types the mark
+    const int ct1 = g->ColIndex(QStringLiteral("CT1"));
+    for (const QString &mark : {QStringLiteral("7"), QStringLiteral("8")}) { // the first save and a later one
+        SCOPED_TRACE(mark.toStdString());
+        g->setCellText(3, ct1, mark);
+        emit g->CellEdited(3, ct1);
+        QTest::qWait(20);
+        PaintLog log;
+        const QRect cell = g->CellRect(3, ct1);
+        log.allowed = QRect(0, g->viewport()->mapFrom(g, cell.topLeft()).y(), g->viewport()->width(), cell.height());
+        ASSERT_FALSE(log.allowed.isEmpty());
+        g->viewport()->installEventFilter(&log);
+        ASSERT_TRUE(w.SaveGrades());
+        QTest::qWait(50);
+        g->viewport()->removeEventFilter(&log);
+        EXPECT_TRUE(log.outside.isEmpty()) << "painted outside the saved row: " << log.outside.size() << " times, first "
+                                           << log.outside.value(0).height() << " px high";
+        EXPECT_TRUE(boxes.texts.isEmpty()) << boxes.texts.join(QLatin1Char('|')).toStdString();
+    }
+}
+
 // A mark left in its open cell editor is taken by whatever the user presses
 // next: Tính computes with it; Nạp lại and closing ask to save it (answered
 // Yes here, so it is stored) instead of dropping it with the editor.

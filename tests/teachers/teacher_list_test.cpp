@@ -261,6 +261,43 @@ TEST_P(TeacherList, TeachersAddedToOneUnitFromTwoListsTakeDistinctPlaces)
     EXPECT_EQ(places, (QStringList{QStringLiteral("Bình:1"), QStringLiteral("Hải:2"), QStringLiteral("Lan:3"), QStringLiteral("Mai:4")}));
 }
 
+// A number typed by hand that another workstation stored after the list
+// loaded (past the list's own check) is refused inside the save, for a new
+// teacher and for a stored one's changed number: nothing is written and the
+// other's teacher keeps it.
+TEST_P(TeacherList, ATypedNumberTakenMeanwhileElsewhereIsRefusedInsideTheSave)
+{
+    teacher(QStringLiteral("KTO_001"), QStringLiteral("Trần Thị"), QStringLiteral("Bình"), 1, QStringLiteral("05"));
+    const struct Case {
+        bool adding;
+        const char *number, *other, *stored;
+    } cases[] = {
+        {true, "07", "CNT_001", "CNT_001:07|KTO_001:05"},
+        {false, "08", "CNT_002", "CNT_001:07|CNT_002:08|KTO_001:05"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.adding ? "new teacher" : "changed number");
+        auto w = open();
+        int row = 1;
+        if (c.adding) {
+            w->ThemHoso();
+            row = 2;
+            set(*w, row, "Holot", QStringLiteral("Phạm"));
+            set(*w, row, "Ten", QStringLiteral("Đức"));
+        }
+        set(*w, row, "Maso", QLatin1String(c.number));
+        teacher(QLatin1String(c.other), QStringLiteral("Võ"), QStringLiteral("Hải"), 1, QLatin1String(c.number));
+        boxes.texts.clear();
+        w->LuuHoso(row);
+        EXPECT_TRUE(saw(QStringLiteral("Mã số đã tồn tại."))) << boxes.texts.join(QLatin1Char('|')).toStdString();
+        QStringList stored;
+        conn().forEach(QStringLiteral("SELECT MaGV, Maso FROM Giaovien ORDER BY MaGV"), {}, [&stored](const QSqlQuery &q) {
+            stored << q.value(0).toString() + QLatin1Char(':') + q.value(1).toString();
+        });
+        EXPECT_EQ(stored.join(QLatin1Char('|')).toStdString(), c.stored);
+    }
+}
+
 TEST_P(TeacherList, AutomaticNumbersAreFreeForStudentsAndTeachersWhenStored)
 {
     testkit::setIni(QStringLiteral("OPTION"), QStringLiteral("TaoMaGV"), QStringLiteral("1"));

@@ -100,6 +100,7 @@ int typeMarks(frmNhapdiem &w, int students)
         return 0;
     // The grid shows the sheet's columns after its seven fixed ones.
     constexpr int kFirstMark = 7;
+    w.grid()->setFocus(); // where the user types
     int typed = 0;
     for (int row = 1; row <= w.grid()->Rows() && (students < 0 || typed < students); ++row, ++typed) {
         const QString loaded = w.sheet().students.at(row - 1).loaded.at(column);
