@@ -379,6 +379,15 @@ gridsave::Table saveTable(const Layout &l)
         };
         const int keyField = int(written.indexOf(l.key));
         if (r.added) {
+            // Its place past every place stored (or its grid row's, when
+            // higher), read under the catalogue's lock: rows added at once, or
+            // beside rows this window does not show, never share one.
+            if (l.hasTT) {
+                const int ttField = int(written.size());
+                const int tt = db::placePast(gConnection, QStringLiteral("SELECT MAX(TT) FROM %1").arg(l.cat.table), {},
+                                             r.values.at(ttField).trimmed().toInt());
+                r.values[ttField] = QString::number(tt);
+            }
             const auto taken = [&](const QString &k) {
                 return !gConnection.query(QStringLiteral("SELECT %1 FROM %2 WHERE %1 = ?").arg(keyCol.name, l.cat.table), {k}).isEmpty();
             };

@@ -33,6 +33,11 @@ int placeInOwner(Connection &c, const QString &ownerTable, const QString &owner,
                  const Params &params, int place)
 {
     lockOwners(c, ownerTable, {owner});
+    return placePast(c, lastPlace, params, place);
+}
+
+int placePast(Connection &c, const QString &lastPlace, const Params &params, int place)
+{
     const Value last = c.scalar(lastPlace, params);
     return last.isNull() ? place : std::max(place, last.toInt() + 1);
 }

@@ -25,5 +25,8 @@ QString insertWithFreshCode(Connection &c, const std::function<QString()> &make,
 // does not show, never share one.
 int placeInOwner(Connection &c, const QString &ownerTable, const QString &owner, const QString &lastPlace,
                  const Params &params, int place);
+// The same place under a lock the caller already holds for the list (one
+// every writer of its places takes).
+int placePast(Connection &c, const QString &lastPlace, const Params &params, int place);
 
 } // namespace db

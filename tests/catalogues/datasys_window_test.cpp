@@ -93,6 +93,32 @@ TEST_P(DataSysWindow, CatalogueRowsMoveAndSaveInTheirNewOrder)
     EXPECT_EQ(w.GridDM->Col(), name);
 }
 
+// Two windows, loaded before either adds, each add a row to one catalogue:
+// the second takes a place past the first's, not the same grid place.
+TEST_P(DataSysWindow, RowsAddedToOneCatalogueFromTwoWindowsTakeDistinctPlaces)
+{
+    grant({"DL_QT_ADD", "DL_QT_EDT"});
+    frmDataSys a, b;
+    for (frmDataSys *w : {&a, &b}) {
+        w->cboDanhmuc->setListIndex(w->cboDanhmuc->FindItem("DL_QT", bmTxCombo::bmSItemText));
+        w->cboDanhmuc_Click();
+        w->bmTab_Click(frmDataSys::TabDM);
+        ASSERT_EQ(w->GridDM->Rows(), 3);
+        w->cmdNew_Click();
+        w->GridDM->setCellText(4, w->GridDM->ColIndex("Quoctich"), w == &a ? QStringLiteral("Pháp") : QStringLiteral("Ý"));
+    }
+    a.cmdSave_Click();
+    b.cmdSave_Click();
+    EXPECT_EQ(boxes, QStringList{});
+    QStringList places;
+    conn().forEach(QStringLiteral("SELECT Quoctich, TT FROM Quoctich ORDER BY TT, MaQT"), {}, [&places](const QSqlQuery &q) {
+        places << q.value(0).toString() + QLatin1Char(':') + q.value(1).toString();
+    });
+    EXPECT_EQ(places.join(QLatin1Char('|')), QStringLiteral("Việt Nam:1|Lào:2|Nhật:3|Pháp:4|Ý:5"));
+    // The window shows the place its row took.
+    EXPECT_EQ(b.GridDM->CellText(4, b.GridDM->ColIndex("TT")), QStringLiteral("5"));
+}
+
 // A catalogue row that other rows use stays, with the critical box: a fee
 // item with payments (refused before the delete) as a nationality a student
 // holds (refused by the database).
