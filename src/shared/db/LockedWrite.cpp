@@ -174,13 +174,12 @@ QVector<TableRows> cascadeRows(Connection &c, const QString &table, const QStrin
     return out;
 }
 
-void lockedWrite(Connection &c, const WritePlan &plan, const std::function<void()> &recheck,
-                 const std::function<void()> &write)
+namespace {
+
+// The plan's turn and owner locks, in one transaction (a savepoint inside the
+// caller's), then run with the tables it writes, then the commit.
+void underLocks(Connection &c, const WritePlan &plan, const std::function<void(const QStringList &)> &run)
 {
-    // A write with nothing compared under its locks writes what its window
-    // showed on trust: only an add (lockedAdd) goes without.
-    if (!recheck)
-        throw std::logic_error("no re-check in " + plan.what.toStdString());
     QStringList tables;
     for (const TableRows &t : plan.writes)
         tables << t.table;
@@ -190,28 +189,32 @@ void lockedWrite(Connection &c, const WritePlan &plan, const std::function<void(
     const SqliteTurn turn(c, first ? turnOf(plan) : SqliteTurn::None);
     Transaction tx(c);
     takeLocks(c, plan, first);
-    recheck();
-    {
+    run(tables);
+    tx.commit();
+}
+
+} // namespace
+
+void lockedWrite(Connection &c, const WritePlan &plan, const std::function<void()> &recheck,
+                 const std::function<void()> &write)
+{
+    // A write with nothing compared under its locks writes what its window
+    // showed on trust: only an add (lockedAdd) goes without.
+    if (!recheck)
+        throw std::logic_error("no re-check in " + plan.what.toStdString());
+    underLocks(c, plan, [&](const QStringList &tables) {
+        recheck();
         const WriteScope scope(c, plan.what, tables);
         write();
-    }
-    tx.commit();
+    });
 }
 
 void lockedAdd(Connection &c, const WritePlan &plan, const std::function<void()> &write)
 {
-    QStringList tables;
-    for (const TableRows &t : plan.writes)
-        tables << t.table;
-    const bool first = c.transactionDepth() == 0;
-    const SqliteTurn turn(c, first ? turnOf(plan) : SqliteTurn::None);
-    Transaction tx(c);
-    takeLocks(c, plan, first);
-    {
+    underLocks(c, plan, [&](const QStringList &tables) {
         const WriteScope scope(c, plan.what, tables, WriteScope::Writes::AddsOnly);
         write();
-    }
-    tx.commit();
+    });
 }
 
 } // namespace db

@@ -390,35 +390,17 @@ void readSchemaChange(const SqlTokens &t, Reading &r)
         } while (drop && isPunct(t, k, ',') && ++k);
         return;
     }
-    if (object == QLatin1String("INDEX")) {
-        if (isWord(t, k, "CONCURRENTLY"))
+    if (object == QLatin1String("INDEX") || object == QLatin1String("TRIGGER")) {
+        if (object == QLatin1String("INDEX") && isWord(t, k, "CONCURRENTLY"))
             ++k;
         ifExists();
-        if (drop) {
-            // An index dropped by its own name: that name.
-            const QString name = tableAt(t, k);
-            if (!name.isEmpty())
-                r.writes.append(written(TableWrite::Schema, name));
-            return;
-        }
-        while (k < t.size() && !isWord(t, k, "ON"))
+        // Dropped, it is named by its own name; made, by the table it is on
+        // (a trigger's body runs when that table is written).
+        if (!drop) {
+            while (k < t.size() && !isWord(t, k, "ON"))
+                ++k;
             ++k;
-        ++k;
-        if (const QString name = tableAt(t, k); !name.isEmpty())
-            r.writes.append(written(TableWrite::Schema, name));
-        return;
-    }
-    if (object == QLatin1String("TRIGGER")) {
-        ifExists();
-        if (drop) {
-            if (const QString name = tableAt(t, k); !name.isEmpty())
-                r.writes.append(written(TableWrite::Schema, name));
-            return;
         }
-        // The table it is on; its body runs when that table is written.
-        while (k < t.size() && !isWord(t, k, "ON"))
-            ++k;
-        ++k;
         if (const QString name = tableAt(t, k); !name.isEmpty())
             r.writes.append(written(TableWrite::Schema, name));
         return;
