@@ -13,6 +13,7 @@
 #include <QApplication>
 #include <QTemporaryDir>
 #include <QWidget>
+#include <memory>
 
 namespace {
 
@@ -109,17 +110,26 @@ void BM_ValueListOfNames(benchmark::State &state)
     state.counters["values"] = double(values);
 }
 
-// The dialog lists every distinct code three times.
+// The dialog lists every distinct code three times; timed until it is
+// shown and painted over its window, as its user meets it, and closed untimed.
 void BM_FilterDialogOnCodes(benchmark::State &state)
 {
     bmSheet g;
     fill(g, 19);
     QWidget window;
+    window.resize(1024, 700);
+    window.show();
+    QCoreApplication::processEvents();
     const QString key = modGrid::WindowKey(&window);
     for (auto _ : state) {
         gGrid = &g;
-        frmFilterGrid dlg(2, key);
-        benchmark::DoNotOptimize(dlg.cboGT[0]);
+        auto dlg = std::make_unique<frmFilterGrid>(2, key, &window);
+        dlg->show();
+        QCoreApplication::processEvents();
+        benchmark::DoNotOptimize(dlg->cboGT[0]);
+        const benchkit::BetweenRuns between(state);
+        dlg.reset();
+        gGrid = nullptr;
     }
     state.counters["rows"] = kRows;
 }

@@ -9,6 +9,7 @@
 #include "lists/Conditions.h"
 #include "lists/RecordList.h"
 #include "lists/frmFilter.h"
+#include "lists/frmFilterDK.h"
 #include "shared/Globals.h"
 #include "shared/controls/bmSheet.h"
 #include "shared/db/CodeList.h"
@@ -77,33 +78,45 @@ QStringList courseYear(db::Connection &c)
     return classes;
 }
 
+// The statistics window as its user has it open on the course year, shown;
+// each run counts the sets again into it and paints it.
 void countSets(benchmark::State &st, db::Connection &c)
 {
+    benchkit::quietPlatform();
     benchkit::Keep keep(c);
     tenSets(c, keep);
     const QStringList classes = courseYear(c);
-    const QList<int> statuses = studentlist::ShownStatuses();
+    auto w = std::make_unique<frmFilterDK>(classes.value(0).left(3), classes);
+    w->resize(1024, 700); // as the floor's grid
+    w->show();
+    QCoreApplication::processEvents();
     qint64 total = 0;
     for (auto _ : st) {
-        total = 0;
-        for (const conditions::SetCount &s : conditions::CountAll(classes, statuses))
-            total += s.count;
+        w->LoadData();
+        QCoreApplication::processEvents();
     }
+    for (int r = 1; r <= w->Grid->Rows(); ++r)
+        total += w->Grid->CellText(r, frmFilterDK::colSoluong).toLongLong();
+    w.reset();
     keep.putBack();
     st.counters["classes"] = double(classes.size());
     st.counters["selected"] = double(total);
 }
 
-// The counts' floor: the saved sets read as the job reads them, each
-// condition made plainly into its test (the sets are the bench's own, so
-// nothing is checked against the catalogue), and the ten sets counted in one
-// statement over the course year's shown students, as the job counts them.
-qint64 countPlainly(db::Connection &c, const QStringList &classes, const QList<int> &statuses)
+// The counts' floor: the saved sets read as the job reads them (their
+// stored order with them), each condition made plainly into its test (the
+// sets are the bench's own, so nothing is checked against the catalogue),
+// and the ten sets counted in one statement over the course year's shown
+// students, as the job counts them; the window's cells (number, set, count,
+// share of classSize) shown in grid.
+qint64 countPlainly(db::Connection &c, const QStringList &classes, const QList<int> &statuses, qint64 classSize, benchkit::PlainGrid &grid)
 {
     using namespace conditions;
-    QStringList ids;
-    benchkit::forEach(c, QStringLiteral("SELECT IDTT, Thongtin FROM Thongtin ORDER BY TT, IDTT"), {},
-                      [&](const QSqlQuery &q) { ids << q.value(0).toString().toLower(); });
+    QStringList ids, names;
+    benchkit::forEach(c, QStringLiteral("SELECT IDTT, Thongtin, TT FROM Thongtin ORDER BY TT, IDTT"), {}, [&](const QSqlQuery &q) {
+        ids << q.value(0).toString().toLower();
+        names << q.value(1).toString();
+    });
     struct Test {
         int group;
         QString text;
@@ -168,12 +181,20 @@ qint64 countPlainly(db::Connection &c, const QStringList &classes, const QList<i
         params << status;
     }
     qint64 total = 0;
+    QVector<QString> cells;
     benchkit::forEach(c, QStringLiteral("SELECT %1 FROM Sinhvien%2 WHERE %3 AND Sinhvien.Tinhtrang IN (%4)")
                              .arg(counts.join(QStringLiteral(", ")), joins, classIn, marks.join(QStringLiteral(", "))),
                       params, [&](const QSqlQuery &q) {
-                          for (int k = 0; k < counts.size(); ++k)
-                              total += q.value(k).toLongLong();
+                          for (int k = 0; k < counts.size(); ++k) {
+                              const qint64 n = q.value(k).toLongLong();
+                              total += n;
+                              cells << QString::number(k + 1) << names.at(k) << QString::number(n)
+                                    << (classSize == 0 ? QString()
+                                        : n == 0       ? QStringLiteral("0 %")
+                                                       : QString::number(double(n) / double(classSize) * 100.0, 'f', 2) + QStringLiteral(" %"));
+                          }
                       });
+    grid.show(4, std::move(cells));
     return total;
 }
 
@@ -183,9 +204,16 @@ void countFloor(benchmark::State &st, db::Connection &c)
     tenSets(c, keep);
     const QStringList classes = courseYear(c);
     const QList<int> statuses = studentlist::ShownStatuses();
+    // The classes' size, read once as the window reads it when it opens.
+    const qint64 classSize = conditions::ClassSize(classes, statuses);
+    benchkit::quietPlatform();
+    benchkit::PlainGrid grid;
+    grid.showWindow();
     qint64 total = 0;
-    for (auto _ : st)
-        total = countPlainly(c, classes, statuses);
+    for (auto _ : st) {
+        total = countPlainly(c, classes, statuses, classSize, grid);
+        QCoreApplication::processEvents();
+    }
     // The same counts as the job's, or the floor is no floor of it.
     qint64 job = 0;
     {
