@@ -63,9 +63,12 @@ echo "bench of commit $commit on $(lscpu 2>/dev/null | sed -n 's/^Model name: */
 
 days=("$fixed")
 [ "${CADMOSTEL_BENCH_DAYS:-}" = fixed ] || days+=("$(date +%d/%m/%Y)")
-pass=0
-for day in "${days[@]}"; do
-  pass=$((pass + 1))
+
+# One pass: the institution laid around its day, generated on each engine,
+# and every bench run on it. Its PostgreSQL database is its own, so that two
+# passes can share the cluster.
+run_pass() {
+  local pass=$1 day=$2
   echo "==== institution laid around $day"
   export CADMOSTEL_BENCH_TODAY="$day"
   TIMEFORMAT="generated $students students on SQLite in %1R s"
@@ -73,7 +76,7 @@ for day in "${days[@]}"; do
   export CADMOSTEL_BENCH_HOME="$work/sqlite$pass"
   unset CADMOSTEL_BENCH_PG
   if [ -n "${CADMOSTEL_TEST_PG:-}" ]; then
-    pg="$(echo "$CADMOSTEL_TEST_PG" | sed 's/dbname=[^ ]*//') dbname=cadbench"
+    pg="$(echo "$CADMOSTEL_TEST_PG" | sed 's/dbname=[^ ]*//') dbname=cadbench$pass"
     TIMEFORMAT="generated $students students on PostgreSQL in %1R s"
     time "$gen" --home "$work/pg$pass" --pg "$pg" --students "$students" --seed 1 --today "$day" --quiet --replace
     # Vacuumed at once, as a database in use stands: else the server vacuums
@@ -85,6 +88,30 @@ for day in "${days[@]}"; do
   fi
   run_all
   rm -rf "$work/sqlite$pass" "$work/pg$pass"
-  unset CADMOSTEL_BENCH_HOME
-done
+  return $failed
+}
+
+# On a machine of 8 logical CPUs or more the two passes run side by side,
+# each bound to three CPUs of its own, the rest left to the database server
+# and the system: a job and its floor are timed in one process, on the same
+# CPUs, so their ratio is kept, and the run takes half the time.
+# CADMOSTEL_BENCH_PARALLEL=0 runs them one after the other.
+cpus=$(nproc)
+if [ ${#days[@]} -eq 2 ] && [ "$cpus" -ge 8 ] && [ "${CADMOSTEL_BENCH_PARALLEL:-1}" != 0 ] && command -v taskset >/dev/null; then
+  echo "the two passes side by side: the first on CPUs 0-2, the second on CPUs 3-5"
+  taskset -c 0-2 bash -c "set -euo pipefail; $(declare -f run_pass run_all); $(declare -p students gen psql build work); failed=0; run_pass 1 '${days[0]}'" >"$work/pass1.log" 2>&1 &
+  first=$!
+  taskset -c 3-5 bash -c "set -euo pipefail; $(declare -f run_pass run_all); $(declare -p students gen psql build work); failed=0; run_pass 2 '${days[1]}'" >"$work/pass2.log" 2>&1 &
+  second=$!
+  wait $first || failed=1
+  wait $second || failed=1
+  cat "$work/pass1.log" "$work/pass2.log"
+else
+  pass=0
+  for day in "${days[@]}"; do
+    pass=$((pass + 1))
+    run_pass $pass "$day" || failed=1
+    unset CADMOSTEL_BENCH_HOME
+  done
+fi
 exit $failed

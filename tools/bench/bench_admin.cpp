@@ -11,6 +11,9 @@
 #include "shared/Globals.h"
 #include "shared/controls/bmSheet.h"
 
+#include <QApplication>
+#include <memory>
+
 namespace {
 
 constexpr int kRows = 100000;
@@ -58,22 +61,29 @@ const bool registered = [] {
     benchkit::figure(
         "Activity-log viewer: 100,000 rows of a span",
         [](benchmark::State &st, db::Connection &c) {
+            benchkit::quietPlatform();
             ensureRows(c);
             // Once before timing, as the floor's read is timed on a warm database and allocator.
             delete new frmNhatky(kFirst, kLast);
             int rows = 0;
             for (auto _ : st) {
-                frmNhatky w(kFirst, kLast);
-                rows = w.Grid->Rows();
+                auto w = std::make_unique<frmNhatky>(kFirst, kLast);
+                w->resize(1024, 700); // as the floor's grid
+                w->show();
+                QCoreApplication::processEvents();
+                rows = w->Grid->Rows();
+                const benchkit::BetweenRuns between(st);
+                w.reset();
             }
             st.counters["rows"] = rows;
         },
-        // The floor: the span's rows read once, their times as the window's texts, shown in a plain grid.
+        // The floor: the span's rows read once, their times as the window's texts, in a plain grid shown as a window.
         [](benchmark::State &st, db::Connection &c) {
+            benchkit::quietPlatform();
             ensureRows(c);
-            benchkit::PlainGrid grid;
             qint64 rows = 0;
             for (auto _ : st) {
+                auto grid = std::make_unique<benchkit::PlainGrid>();
                 QVector<QString> cells;
                 cells.reserve(6 * kRows);
                 rows = 0;
@@ -91,7 +101,10 @@ const bool registered = [] {
                                             << q.value(5).toString();
                                       ++rows;
                                   });
-                grid.show(6, std::move(cells));
+                grid->show(6, std::move(cells));
+                grid->showWindow();
+                const benchkit::BetweenRuns between(st);
+                grid.reset();
             }
             st.counters["rows"] = double(rows);
         });

@@ -6,13 +6,19 @@
 
 #include "attendance/frmDiemdanh.h"
 #include "attendance/frmHocbong.h"
+#include "attendance/modHocbong.h"
+#include "grades/modDiem.h"
+#include "results/modRenluyen.h"
 #include "shared/Globals.h"
 #include "shared/controls/bmSheet.h"
 #include "shared/controls/bmTxCombo.h"
 #include "shared/db/CodeList.h"
 #include "shared/db/Value.h"
 
+#include <QApplication>
+#include <QSqlQuery>
 #include <algorithm>
+#include <memory>
 
 namespace {
 
@@ -38,13 +44,18 @@ Pick pickClasses(db::Connection &c)
     return p;
 }
 
-// The window as its user runs it: opened on the classes, the term chosen.
-int review(const Pick &p)
+// The window as its user meets it: opened on the classes and shown, the
+// term chosen (its Click runs the review), and the result painted.
+std::unique_ptr<frmHocbong> review(const Pick &p)
 {
-    frmHocbong w(frmHocbong::Period::Term, p.classes, QStringLiteral("bench"));
-    w.cboHocky->setListIndex(w.cboHocky->FindItem(p.term, bmTxCombo::bmSItemText));
-    w.ChonKy();
-    return w.Grid->Rows();
+    auto w = std::make_unique<frmHocbong>(frmHocbong::Period::Term, p.classes, QStringLiteral("bench"));
+    w->resize(1024, 700); // as the floor's grid
+    w->show();
+    QCoreApplication::processEvents();
+    w->cboHocky->setListIndex(w->cboHocky->FindItem(p.term, bmTxCombo::bmSItemText));
+    w->ChonKy();
+    QCoreApplication::processEvents();
+    return w;
 }
 
 // The students' term rows, their scholarship averages made stale before every
@@ -63,6 +74,7 @@ QString keepAverages(benchkit::Keep &keep, db::Connection &c, const Pick &p, db:
 
 void openScholarship(benchmark::State &st, db::Connection &c)
 {
+    benchkit::quietPlatform();
     const Pick p = pickClasses(c);
     gTinhtrangHienthi = QStringLiteral("0,1,2,3");
     benchkit::Keep keep(c);
@@ -70,7 +82,12 @@ void openScholarship(benchmark::State &st, db::Connection &c)
     keepAverages(keep, c, p, params);
     int rows = 0;
     for (auto _ : st) {
-        rows = review(p);
+        auto w = review(p);
+        rows = w->Grid->Rows();
+        {
+            const benchkit::BetweenRuns between(st);
+            w.reset();
+        }
         keep.putBack(st);
     }
     keep.putBack();
@@ -88,6 +105,7 @@ void openScholarship(benchmark::State &st, db::Connection &c)
 // class a statement, never does.
 void readScholarship(benchmark::State &st, db::Connection &c)
 {
+    benchkit::quietPlatform();
     const Pick p = pickClasses(c);
     const QList<QPair<QString, db::Params>> lookups = {
         {QStringLiteral("SELECT MIN(MaHK) FROM Hocky"), {}},
@@ -110,24 +128,54 @@ void readScholarship(benchmark::State &st, db::Connection &c)
     const QString stale = keepAverages(keep, c, p, kept);
     const QVector<QVariantList> written = benchkit::writtenBy(keep, c, QStringLiteral("TongketHK"), {QStringLiteral("MaSV"), QStringLiteral("MaHK")},
                                                               {QStringLiteral("DTBHB")}, stale, kept, [&] { review(p); });
+    // The shown columns of the window (its codes, the lists of low marks and, for one class, its class hidden), the class last.
+    enum { Stt, Maso, Holot, Ten, Ngaysinh, Renluyen, TCDangky, TCMoi, DTBHB, Xeploai, SoHP, SoThi, SoKy, Khenthuong, Kyluat, Ghichu,
+           Lop, Columns };
+    const int shownColumns = p.classes.size() > 1 ? Columns : Columns - 1;
     benchkit::noteFloor("the averages the job stores, in one committed multi-row update");
+    benchkit::noteFloor("the window's shown cells in a plain grid shown as a window");
     qint64 rows = 0;
+    int listed = 0;
     for (auto _ : st) {
         rows = 0;
         for (const auto &r : lookups)
             rows += benchkit::readAll(c, r.first, r.second);
-        rows += benchkit::readAll(c, names, classes);
+        QHash<QString, QString> className;
+        benchkit::forEach(c, names, classes, [&](const QSqlQuery &q) {
+            className.insert(q.value(0).toString().toUpper(), q.value(1).toString());
+            ++rows;
+        });
         // Students, home classes and courses numbered once; each student's
         // credits of the term, new credits and credit-weighted first-attempt
         // grade of his new courses counted by number, as the review does.
         QStringList codes, homes;
         QHash<QString, int> number, homeOf, course;
         QVector<int> home;
+        // Each student's row of the grid (-1 for one not shown) and the shown rows' cells.
+        QVector<int> shownAt;
+        QVector<QString> cells;
         int shown = 0;
         benchkit::forEach(c, students, classes, [&](const QSqlQuery &q) {
-            for (int i = 1; i < 8; ++i)
-                benchmark::DoNotOptimize(q.value(i));
+            benchmark::DoNotOptimize(q.value(7));
             const QString code = q.value(0).toString();
+            const int status = q.value(8).toInt();
+            if (status >= 0 && status <= 3) {
+                shownAt << shown;
+                cells.resize(cells.size() + shownColumns);
+                QString *row = cells.data() + qsizetype(shown) * shownColumns;
+                const QDate born = db::Value(db::Connection::dateValue(q.value(4))).toDate();
+                row[Stt] = QString::number(++shown);
+                row[Maso] = q.value(1).toString();
+                row[Holot] = q.value(2).toString();
+                row[Ten] = q.value(3).toString();
+                row[Ngaysinh] = born.isValid() ? born.toString(QStringLiteral("dd/MM/yyyy")) : QString();
+                const QString first = q.value(5).toString();
+                row[SoKy] = first.trimmed().isEmpty() ? QString() : QString::number(modDiem::SohockyGiua(first, p.term));
+                if (shownColumns == Columns)
+                    row[Lop] = className.value(q.value(6).toString().toUpper());
+            } else {
+                shownAt << -1;
+            }
             number.insert(code.toUpper(), int(codes.size()));
             codes << code;
             const QString h = code.left(8).toUpper();
@@ -136,11 +184,11 @@ void readScholarship(benchmark::State &st, db::Connection &c)
                 homes << code.left(8);
             }
             home << homeOf.value(h);
-            const int status = q.value(8).toInt();
-            shown += status >= 0 && status <= 3;
             ++rows;
         });
-        benchmark::DoNotOptimize(shown);
+        const auto cellsOf = [&](int n) -> QString * {
+            return n < 0 || shownAt.at(n) < 0 ? nullptr : cells.data() + qsizetype(shownAt.at(n)) * shownColumns;
+        };
         struct Credit {
             float credits = 0;
             bool averaged = true;
@@ -190,33 +238,79 @@ void readScholarship(benchmark::State &st, db::Connection &c)
                                   f.points += k.credits * q.value(4).toFloat();
                               }
                           });
-        float sum = 0;
-        for (const Figures &f : std::as_const(figures))
-            sum += f.registered + f.fresh + (f.weights > 0 ? f.points / f.weights : 0);
-        benchmark::DoNotOptimize(sum);
-        // The codes first, then the term, as the texts bind them.
-        const auto ofTerm = [&](const QString &sql, const char *column) {
+        QVector<int> lowGrades(shown), lowExams(shown);
+        for (int n = 0; n < int(figures.size()); ++n) {
+            QString *row = cellsOf(n);
+            if (!row)
+                continue;
+            const Figures &f = figures.at(n);
+            row[TCDangky] = QString::number(double(f.registered));
+            row[TCMoi] = QString::number(double(f.fresh));
+            if (f.weights > 0) {
+                const double average = f.points / f.weights;
+                row[DTBHB] = QString::number(average, 'f', 2);
+                row[Xeploai] = scholarship::classify(average);
+            }
+        }
+        // The codes first, then the term, as the texts bind them; each row handed to fn with its student's cells.
+        const auto ofTerm = [&](const QString &sql, const char *column, const std::function<void(const QSqlQuery &, QString *)> &fn) {
             db::Params bound;
             const QString text = sql.arg(of(column, bound));
             bound << p.term;
-            return benchkit::readAll(c, text, bound);
+            benchkit::forEach(c, text, bound, [&](const QSqlQuery &q) {
+                ++rows;
+                if (QString *row = cellsOf(number.value(q.value(0).toString().toUpper(), -1)))
+                    fn(q, row);
+            });
         };
-        rows += ofTerm(QStringLiteral("SELECT MaSV, MaHK, DiemRL, DTBHB, GhichuHB FROM TongketHK WHERE %1 AND MaHK = ?"), "MaSV");
-        rows += ofTerm(QStringLiteral("SELECT A.MaSV, C.Tenlop, D.Viettat, A.DHP1, A.CT1 FROM SinhvienLopHP A "
-                                      "JOIN LopHP C ON A.MaLHP = C.MaLHP LEFT JOIN Hocphan D ON C.MaHP = D.MaHP "
-                                      "WHERE %1 AND C.MaHK = ? AND (A.DHP1 < 5 OR A.CT1 < 5) ORDER BY A.Thoidiem NULLS FIRST, A.MaLHP"),
-                       "A.MaSV");
-        rows += ofTerm(awards.arg(QStringLiteral("QTKhenthuong"), QStringLiteral("HinhthucKT"), QStringLiteral("MaHTKT")), "K.MaSV");
-        rows += ofTerm(awards.arg(QStringLiteral("QTKyluat"), QStringLiteral("HinhthucKL"), QStringLiteral("MaHTKL")), "K.MaSV");
+        ofTerm(QStringLiteral("SELECT MaSV, MaHK, DiemRL, DTBHB, GhichuHB FROM TongketHK WHERE %1 AND MaHK = ?"), "MaSV",
+               [&](const QSqlQuery &q, QString *row) {
+                   if (!q.value(2).isNull())
+                       row[Renluyen] = modRenluyen::XeploaiRL(QString::number(q.value(2).toDouble()));
+                   row[Ghichu] = q.value(4).toString();
+               });
+        ofTerm(QStringLiteral("SELECT A.MaSV, C.Tenlop, D.Viettat, A.DHP1, A.CT1 FROM SinhvienLopHP A "
+                              "JOIN LopHP C ON A.MaLHP = C.MaLHP LEFT JOIN Hocphan D ON C.MaHP = D.MaHP "
+                              "WHERE %1 AND C.MaHK = ? AND (A.DHP1 < 5 OR A.CT1 < 5) ORDER BY A.Thoidiem NULLS FIRST, A.MaLHP"),
+               "A.MaSV", [&](const QSqlQuery &q, QString *row) {
+                   const int n = int((row - cells.data()) / shownColumns);
+                   benchmark::DoNotOptimize(q.value(1));
+                   benchmark::DoNotOptimize(q.value(2));
+                   lowGrades[n] += !q.value(3).isNull() && q.value(3).toDouble() < 5;
+                   lowExams[n] += !q.value(4).isNull() && q.value(4).toDouble() < 5;
+               });
+        const auto textsOf = [](int cell) {
+            return [cell](const QSqlQuery &q, QString *row) {
+                if (!row[cell].isEmpty())
+                    row[cell] += QStringLiteral(", ");
+                row[cell] += q.value(2).toString();
+            };
+        };
+        ofTerm(awards.arg(QStringLiteral("QTKhenthuong"), QStringLiteral("HinhthucKT"), QStringLiteral("MaHTKT")), "K.MaSV", textsOf(Khenthuong));
+        ofTerm(awards.arg(QStringLiteral("QTKyluat"), QStringLiteral("HinhthucKL"), QStringLiteral("MaHTKL")), "K.MaSV", textsOf(Kyluat));
+        for (int n = 0; n < shown; ++n) {
+            QString *row = cells.data() + qsizetype(n) * shownColumns;
+            row[SoHP] = QString::number(lowGrades.at(n));
+            row[SoThi] = QString::number(lowExams.at(n));
+        }
         db::Transaction tx(c);
         benchkit::updateRows(c, QStringLiteral("TongketHK"), {QStringLiteral("MaSV"), QStringLiteral("MaHK")}, {QStringLiteral("DTBHB")},
                              db::ColumnType::Real, written);
         tx.commit();
+        auto grid = std::make_unique<benchkit::PlainGrid>();
+        grid->show(shownColumns, std::move(cells));
+        grid->showWindow();
+        listed = shown;
+        {
+            const benchkit::BetweenRuns between(st);
+            grid.reset();
+        }
         keep.putBack(st);
     }
     keep.putBack();
     st.counters["rows"] = double(rows);
     st.counters["written"] = double(written.size());
+    st.counters["listed"] = listed;
 }
 
 QString busySection(db::Connection &c)
@@ -224,15 +318,24 @@ QString busySection(db::Connection &c)
     return c.scalar(QStringLiteral("SELECT MaLHP FROM Diemdanh GROUP BY MaLHP ORDER BY count(*) DESC, MaLHP LIMIT 1")).toString();
 }
 
+// The window as its user meets it: opened on the section and shown, every
+// week chosen, and the result painted.
 void openAttendance(benchmark::State &st, db::Connection &c)
 {
+    benchkit::quietPlatform();
     const QString section = busySection(c);
     int cells = 0;
     for (auto _ : st) {
-        frmDiemdanh w(section, QStringLiteral("bench"));
-        w.cboTuan->setListIndex(w.cboTuan->FindItem(QStringLiteral("All"), bmTxCombo::bmSItemText));
-        w.ChonTuan();
-        cells = w.Grid->Rows() * w.Grid->Cols();
+        auto w = std::make_unique<frmDiemdanh>(section, QStringLiteral("bench"));
+        w->resize(1024, 700); // as the floor's grid
+        w->show();
+        QCoreApplication::processEvents();
+        w->cboTuan->setListIndex(w->cboTuan->FindItem(QStringLiteral("All"), bmTxCombo::bmSItemText));
+        w->ChonTuan();
+        QCoreApplication::processEvents();
+        cells = w->Grid->Rows() * w->Grid->Cols();
+        const benchkit::BetweenRuns between(st);
+        w.reset();
     }
     st.counters["cells"] = cells;
 }
@@ -240,14 +343,15 @@ void openAttendance(benchmark::State &st, db::Connection &c)
 // The window's reads: the term's dates, the section's class dates, its
 // students in their order and its attendance rows; and the cells the window
 // shows made from them (number, code, student number, names, birth date, one
-// text per class date, the two totals) in a plain grid.
+// text per class date, the two totals) in a plain grid shown as a window.
 void readAttendance(benchmark::State &st, db::Connection &c)
 {
+    benchkit::quietPlatform();
     const QString section = busySection(c);
     const QString term = section.left(3); // a section's code begins with its term's
     qint64 rows = 0;
     for (auto _ : st) {
-        benchkit::PlainGrid grid;
+        auto grid = std::make_unique<benchkit::PlainGrid>();
         rows = benchkit::readAll(c, QStringLiteral("SELECT Ngaybatdau, NgaybatdauT, Ngayketthuc, NgayketthucT FROM Hocky WHERE MaHK = ?"),
                                  {term});
         QVector<QDate> dates;
@@ -320,7 +424,10 @@ void readAttendance(benchmark::State &st, db::Connection &c)
             row[columns - 2] = phep[n] ? QString::number(phep[n]) : QString();
             row[columns - 1] = khong[n] ? QString::number(khong[n]) : QString();
         }
-        grid.show(columns, std::move(cells));
+        grid->show(columns, std::move(cells));
+        grid->showWindow();
+        const benchkit::BetweenRuns between(st);
+        grid.reset();
     }
     st.counters["rows"] = double(rows);
 }

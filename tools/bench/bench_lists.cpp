@@ -15,6 +15,9 @@
 #include "shared/db/Dialect.h"
 #include "students/StudentList.h"
 
+#include <QApplication>
+#include <memory>
+
 namespace {
 
 using conditions::Condition;
@@ -210,11 +213,17 @@ void openRecordList(benchmark::State &st, db::Connection &c)
 {
     recordlist::Source source;
     source.codes = chosen(c);
+    benchkit::quietPlatform();
     int rows = 0;
     for (auto _ : st) {
-        frmFilter w(source);
-        w.LoadData();
-        rows = w.Grid->Rows();
+        auto w = std::make_unique<frmFilter>(source);
+        w->LoadData();
+        w->resize(1024, 700); // as the floor's grid
+        w->show();
+        QCoreApplication::processEvents();
+        rows = w->Grid->Rows();
+        const benchkit::BetweenRuns between(st);
+        w.reset();
     }
     st.counters["rows"] = rows;
 }
@@ -222,7 +231,7 @@ void openRecordList(benchmark::State &st, db::Connection &c)
 // The record list's floor: the register's column set, the chosen students'
 // columns of the list's column set with their class names in the list's
 // order, the code and name of each look-up a column names (one statement),
-// and the right the window checks; the rows shown in a plain grid.
+// and the right the window checks; the rows in a plain grid shown as a window.
 void readRecordList(benchmark::State &st, db::Connection &c)
 {
     QStringList select{QStringLiteral("A.MaSV"), QStringLiteral("B.Tenlop")}, lookups;
@@ -239,14 +248,18 @@ void readRecordList(benchmark::State &st, db::Connection &c)
     const QString sql = QStringLiteral("SELECT %1 FROM Sinhvien A INNER JOIN Lop B ON A.MaL = B.MaL WHERE %2 ORDER BY %3, A.TT, A.MaSV")
                             .arg(select.join(QStringLiteral(", ")), db::codelist::in(c, QStringLiteral("A.MaSV"), chosen(c), params),
                                  db::dialect::orderText(c, QStringLiteral("B.Tenlop")));
+    benchkit::quietPlatform();
     qint64 rows = 0;
     for (auto _ : st) {
-        benchkit::PlainGrid grid;
+        auto grid = std::make_unique<benchkit::PlainGrid>();
         benchkit::readAll(c, QStringLiteral("SELECT FldName, Tencot, Align, Width FROM TabCfg2 WHERE Show = 1 ORDER BY TT"));
         benchkit::readAll(c, QStringLiteral("SELECT Ok FROM Rights WHERE MaUser = ? AND MaND = ?"), {gMaUser, QStringLiteral("CC_CLOP")});
         if (!lookups.isEmpty())
             benchkit::readAll(c, lookups.join(QStringLiteral(" UNION ALL ")));
-        rows = grid.fill(c, sql, params);
+        rows = grid->fill(c, sql, params);
+        grid->showWindow();
+        const benchkit::BetweenRuns between(st);
+        grid.reset();
     }
     st.counters["rows"] = double(rows);
 }

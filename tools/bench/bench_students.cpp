@@ -86,12 +86,18 @@ benchkit::Body openList(const Classes &chosen)
         gDSLop = db::codelist::make(classes);
         gKeyLSH = classes.value(0).left(1);
         gTinhtrangHienthi = QStringLiteral("0,1,2,3");
+        benchkit::quietPlatform();
         int rows = 0;
         for (auto _ : st) {
-            frmDS w;
-            w.SetupGrid();
-            w.LoadDanhsach();
-            rows = w.Grid->Rows();
+            auto w = std::make_unique<frmDS>();
+            w->SetupGrid();
+            w->LoadDanhsach();
+            w->resize(1024, 700); // as the floor's grid
+            w->show();
+            QCoreApplication::processEvents();
+            rows = w->Grid->Rows();
+            const benchkit::BetweenRuns between(st);
+            w.reset();
         }
         keep.putBack();
         st.counters["rows"] = rows;
@@ -100,17 +106,21 @@ benchkit::Body openList(const Classes &chosen)
 }
 
 // The floor (benchkit::StudentListFloor): the window's frame, its students
-// with the shown columns in its order, in a plain grid.
+// with the shown columns in its order, in a plain grid shown as a window.
 benchkit::Body readList(const Classes &chosen)
 {
     return [chosen](benchmark::State &st, db::Connection &c) {
         benchkit::Keep keep(c);
         showColumns(c, keep);
         const benchkit::StudentListFloor floor(c, chosen(c));
+        benchkit::quietPlatform();
         qint64 rows = 0;
         for (auto _ : st) {
-            benchkit::PlainGrid grid;
-            rows = floor.run(c, grid);
+            auto grid = std::make_unique<benchkit::PlainGrid>();
+            rows = floor.run(c, *grid);
+            grid->showWindow();
+            const benchkit::BetweenRuns between(st);
+            grid.reset();
         }
         keep.putBack();
         st.counters["rows"] = double(rows);

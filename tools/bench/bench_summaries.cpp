@@ -22,9 +22,11 @@
 #include "summaries/frmTongket.h"
 #include "summaries/rptTongket.h"
 
+#include <QApplication>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTemporaryDir>
+#include <memory>
 
 namespace {
 
@@ -63,12 +65,18 @@ void writeFigures(db::Connection &c, const QVector<QVariantList> &rows)
     tx.commit();
 }
 
-int showWindow(const Pick &p)
+// The window as its user meets it: opened on the course year and shown, the
+// term chosen and loaded, and the result painted.
+std::unique_ptr<frmTongket> showWindow(const Pick &p)
 {
-    frmTongket w(modTongket::Kind::Cumulative, p.classes, QStringLiteral("bench"));
-    w.cboPeriod->setListIndex(w.cboPeriod->FindItem(p.term, bmTxCombo::bmSItemText));
-    w.Reload();
-    return w.Grid->Rows();
+    auto w = std::make_unique<frmTongket>(modTongket::Kind::Cumulative, p.classes, QStringLiteral("bench"));
+    w->resize(1024, 700); // as the floor's grid
+    w->show();
+    QCoreApplication::processEvents();
+    w->cboPeriod->setListIndex(w->cboPeriod->FindItem(p.term, bmTxCombo::bmSItemText));
+    w->Reload();
+    QCoreApplication::processEvents();
+    return w;
 }
 
 void openWindow(benchmark::State &st, db::Connection &c)
@@ -81,7 +89,12 @@ void openWindow(benchmark::State &st, db::Connection &c)
     keepFigures(keep, c, p, params);
     int rows = 0;
     for (auto _ : st) {
-        rows = showWindow(p);
+        auto w = showWindow(p);
+        rows = w->Grid->Rows();
+        {
+            const benchkit::BetweenRuns between(st);
+            w.reset();
+        }
         keep.putBack(st);
     }
     keep.putBack();
@@ -175,10 +188,11 @@ void sheetFloor(benchmark::State &st, db::Connection &c)
 }
 
 // The window's floor (benchkit::SummaryFloor): what it reads, its figures
-// computed plainly, every cell it shows in a plain grid, and the figures it
-// stores written, committed.
+// computed plainly, every cell it shows in a plain grid shown as a window,
+// and the figures it stores written, committed.
 void windowFloor(benchmark::State &st, db::Connection &c)
 {
+    benchkit::quietPlatform();
     const Pick p = pickYear(c);
     gTinhtrangHienthi = QStringLiteral("0,1,2,3");
     const benchkit::SummaryFloor floor(c, p);
@@ -189,9 +203,13 @@ void windowFloor(benchmark::State &st, db::Connection &c)
     benchkit::noteFloor("the figures that differ from those stored, in one committed multi-row update");
     qint64 rows = 0;
     for (auto _ : st) {
-        benchkit::PlainGrid grid;
-        rows = floor.run(c, grid);
-        benchmark::DoNotOptimize(grid);
+        auto grid = std::make_unique<benchkit::PlainGrid>();
+        rows = floor.run(c, *grid);
+        grid->showWindow();
+        {
+            const benchkit::BetweenRuns between(st);
+            grid.reset();
+        }
         keep.putBack(st);
     }
     keep.putBack();

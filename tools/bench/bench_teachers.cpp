@@ -11,6 +11,9 @@
 #include "teachers/Workload.h"
 #include "teachers/frmDSGV.h"
 
+#include <QApplication>
+#include <memory>
+
 namespace {
 
 // The columns the list shows while timing: names, dates and the lookups.
@@ -51,18 +54,25 @@ void openTeacherList(benchmark::State &st, db::Connection &c)
     benchkit::Keep keep(c);
     showTeacherColumns(c, keep);
     const QString units = db::codelist::make(allUnits(c));
+    benchkit::quietPlatform();
     int rows = 0;
     for (auto _ : st) {
-        frmDSGV w;
-        w.SapxepDS(units, QStringLiteral("TT"), true, false);
-        rows = w.Grid->Rows();
+        auto w = std::make_unique<frmDSGV>();
+        w->SapxepDS(units, QStringLiteral("TT"), true, false);
+        w->resize(1024, 700); // as the floor's grid
+        w->show();
+        QCoreApplication::processEvents();
+        rows = w->Grid->Rows();
+        const benchkit::BetweenRuns between(st);
+        w.reset();
     }
     keep.putBack();
     st.counters["rows"] = rows;
 }
 
 // The floor: the window's frame (column sets, rights, the shown look-ups)
-// and its teachers with the shown columns, in its order, in a plain grid.
+// and its teachers with the shown columns, in its order, in a plain grid
+// shown as a window.
 void readTeacherList(benchmark::State &st, db::Connection &c)
 {
     benchkit::Keep keep(c);
@@ -78,11 +88,15 @@ void readTeacherList(benchmark::State &st, db::Connection &c)
     db::Params params;
     const QString sql = QStringLiteral("SELECT %1 FROM Giaovien WHERE %2 ORDER BY TT NULLS FIRST, MaGV")
                             .arg(columns.join(QStringLiteral(", ")), db::codelist::in(c, QStringLiteral("MaDV"), allUnits(c), params));
+    benchkit::quietPlatform();
     qint64 rows = 0;
     for (auto _ : st) {
-        benchkit::PlainGrid grid;
+        auto grid = std::make_unique<benchkit::PlainGrid>();
         window.readFrame(c, shown);
-        rows = grid.fill(c, sql, params);
+        rows = grid->fill(c, sql, params);
+        grid->showWindow();
+        const benchkit::BetweenRuns between(st);
+        grid.reset();
     }
     keep.putBack();
     st.counters["rows"] = double(rows);
