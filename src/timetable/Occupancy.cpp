@@ -114,6 +114,28 @@ template <typename Sink>
 void loadStudentSlots(db::Connection &c, const Request &r, Sink &&out)
 {
     const db::Params days{r.from, r.to.addDays(1)};
+    if (fromTheDays(r)) {
+        // The students of some sections over a few days: the days' slots
+        // lead, each joined to its own section's students among them, in one
+        // statement; the students' other enrolments stay unread.
+        db::Params p = days;
+        QString where;
+        if (r.term) {
+            where = QStringLiteral(" AND B.MaHK = ?");
+            p << *r.term;
+        }
+        const QString who = ownerFilter(c, r, QStringLiteral("C.MaSV"), p, true);
+        const QString table = r.classes == StudentClasses::Registered ? QStringLiteral("Dangkyhoc") : QStringLiteral("SinhvienLopHP");
+        const QString sql = QStringLiteral("SELECT C.MaSV, %1 FROM TKB A JOIN LopHP B ON B.MaLHP = A.MaLHP CROSS JOIN %2 C "
+                                           "WHERE A.Ngay >= ? AND A.Ngay < ?%3 AND C.MaLHP = A.MaLHP AND %4")
+                                .arg(slotColumns(c), table, where, who);
+        c.forEach(sql, p, [&](const QSqlQuery &q) {
+            Busy b = slotOf(q, 1);
+            b.owner = text(q, 0);
+            out(std::move(b));
+        });
+        return;
+    }
     // The pairs asked about (one ? list of values per use, bound in order);
     // only sections meeting within the dates: the pairs of other terms stay unread.
     const auto pairs = [&](const QString &columns, db::Params &p) {
