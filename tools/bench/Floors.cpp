@@ -5,6 +5,8 @@
 #include "results/GradeEntry.h"
 #include "results/modRenluyen.h"
 #include "shared/Globals.h"
+#include "shared/modDeclares.h"
+#include "shared/controls/bmSheet.h"
 #include "shared/db/CodeList.h"
 #include "shared/db/RowUpdate.h"
 #include "students/StudentList.h"
@@ -22,15 +24,43 @@ namespace benchkit {
 StudentListFloor::StudentListFloor(db::Connection &c, const QStringList &classes)
 {
     studentlist::LoadDSTruongSV();
+    const QVector<TruongFK> fks = gDSTruongSV.mid(0, gSoTruongSV);
     m_window = ListWindow{QStringLiteral("Sinhvien"), QStringLiteral("TabCfg"), QStringLiteral("TabCfg2"),
                           {QStringLiteral("QL_HS_SV_ADD"), QStringLiteral("QL_HS_SV_EDT"), QStringLiteral("QL_HS_SV_DEL"),
                            QStringLiteral("QL_DKHP"), QStringLiteral("QL_HS_SV_MOVE")},
-                          gDSTruongSV.mid(0, gSoTruongSV)};
-    m_shown = m_window.shown(c);
+                          fks};
     QStringList columns{QStringLiteral("S.MaSV"), QStringLiteral("S.MaL"), QStringLiteral("S.Tinhtrang"), QStringLiteral("S.QD"),
                         QStringLiteral("S.NgaykyQD"), QStringLiteral("L.Tenlop")};
-    for (const QString &f : std::as_const(m_shown))
-        columns << QStringLiteral("S.") + f;
+    QStringList lookups;
+    QVector<int> mapOf(fks.size(), -1);
+    for (const listcols::ListColumn &col : studentlist::ColumnSet(classes.value(0).left(1))) {
+        columns << QStringLiteral("S.") + col.key;
+        Column shown{col.kind == bmSheet::KindDate || col.kind == bmSheet::KindFixedDate     ? 1
+                     : col.kind == bmSheet::KindCheck || col.kind == bmSheet::KindFixedCheck ? 2
+                                                                                               : 0,
+                     -1, col.width != 0};
+        if (col.lookup > 0 && col.lookup <= fks.size()) {
+            int &map = mapOf[col.lookup - 1];
+            if (map < 0) {
+                map = m_maps++;
+                const TruongFK &fk = fks.at(col.lookup - 1);
+                lookups << QStringLiteral("SELECT %1, %2, %3 FROM %4").arg(map).arg(fk.KeyColumn, fk.NameColumn, fk.Table);
+            }
+            shown.kind = 3;
+            shown.names = map;
+        }
+        m_columns << shown;
+        m_shownColumns += shown.shown ? 1 : 0;
+    }
+    m_lookups = lookups.join(QStringLiteral(" UNION ALL "));
+    // The class shows where the list holds more than one; the status
+    // columns where the workstation's option shows them.
+    m_classShown = classes.size() != 1;
+    const QString flags = (modDeclares::ReadIni(QStringLiteral("OPTION"), QStringLiteral("HienthiDS"), QStringLiteral("1000"))
+                           + QStringLiteral("0000"))
+                              .left(4);
+    m_statusShown = flags.mid(1).contains(QLatin1Char('1'));
+    m_statuses = studentlist::ShownStatuses();
     m_sql = QStringLiteral("SELECT %1 FROM Sinhvien S LEFT JOIN Lop L ON L.MaL = S.MaL WHERE %2 ORDER BY S.MaL, S.TT NULLS FIRST, S.MaSV")
                 .arg(columns.join(QStringLiteral(", ")), db::codelist::in(c, QStringLiteral("S.MaL"), classes, m_params));
     m_history = QStringLiteral("SELECT MaSV, Noidung, Quyetdinh, Ngaybatdau, Ngayketthuc FROM QTHoctap WHERE MaSV IN "
@@ -40,9 +70,60 @@ StudentListFloor::StudentListFloor(db::Connection &c, const QStringList &classes
 
 qint64 StudentListFloor::run(db::Connection &c, PlainGrid &grid) const
 {
-    m_window.readFrame(c, m_shown);
-    const qint64 rows = grid.fill(c, m_sql, m_params);
-    readAll(c, m_history, m_away);
+    const auto day = [](const QVariant &v) {
+        const QDate d = db::Value(v).toDate();
+        return d.isValid() ? d.toString(QStringLiteral("dd/MM/yyyy")) : v.toString();
+    };
+    // The column sets and the rights; the look-ups' names follow, kept.
+    m_window.readFrame(c, {});
+    QVector<QHash<QString, QString>> names(m_maps);
+    if (!m_lookups.isEmpty())
+        forEach(c, m_lookups, {}, [&names](const QSqlQuery &q) { names[q.value(0).toInt()].insert(q.value(1).toString(), q.value(2).toString()); });
+    const int columns = 1 + m_shownColumns + (m_classShown ? 1 : 0) + (m_statusShown ? 4 : 0);
+    QVector<QString> cells;
+    QHash<QString, qsizetype> away; // those on leave or gone: where their decision goes
+    qint64 rows = 0;
+    int number = 0;
+    forEach(c, m_sql, m_params, [&](const QSqlQuery &q) {
+        ++rows;
+        const int status = q.value(2).isNull() ? 0 : q.value(2).toInt();
+        if (!m_statuses.contains(status))
+            return;
+        cells << QString::number(++number);
+        for (int i = 0; i < int(m_columns.size()); ++i) {
+            const Column &col = m_columns.at(i);
+            if (!col.shown)
+                continue;
+            const QVariant v = q.value(6 + i);
+            cells << (v.isNull()         ? QString()
+                      : col.kind == 3    ? names.at(col.names).value(v.toString())
+                      : col.kind == 1    ? day(v)
+                      : col.kind == 2    ? (db::Value(v).toBool() ? QStringLiteral("1") : QStringLiteral("0"))
+                                         : v.toString());
+        }
+        if (m_classShown)
+            cells << q.value(5).toString();
+        if (m_statusShown) {
+            cells << studentlist::TenTinhtrang(status);
+            if (status == 1 || status == 2)
+                away.insert(q.value(0).toString(), cells.size());
+            const bool decided = status == 3;
+            cells << (decided ? q.value(3).toString() : QString()) << (decided && !q.value(4).isNull() ? day(q.value(4)) : QString())
+                  << QString();
+        }
+    });
+    if (m_statusShown)
+        forEach(c, m_history, m_away, [&](const QSqlQuery &q) {
+            const qsizetype at = away.take(q.value(0).toString()); // the latest entry of each
+            if (at > 0) {
+                cells[at] = q.value(2).toString();
+                cells[at + 1] = q.value(3).isNull() ? QString() : day(q.value(3));
+                cells[at + 2] = q.value(4).isNull() ? QString() : day(q.value(4));
+            }
+        });
+    else
+        readAll(c, m_history, m_away);
+    grid.show(columns, std::move(cells));
     return rows;
 }
 

@@ -12,22 +12,34 @@
 
 namespace benchkit {
 
-// The student list window's floor: its frame (column sets, rights, the shown
-// look-ups), its students with the shown columns and what the list shows
-// beside them (class, status and its decision), in its order, and the
-// latest status entry of those on leave or gone, the rows in a plain grid.
+// The student list window's floor: its frame (column sets, rights, the
+// names of the look-ups its columns name), its students with the set's
+// columns and what the list shows beside them (class, status and its
+// decision), in its order, and the latest status entry of those on leave or
+// gone; in a plain grid, the cells the window shows: the number and the
+// set's shown columns of the students of the shown statuses (names for
+// codes, days for dates), the class where it lists more than one, and the
+// status columns where the workstation shows them.
 class StudentListFloor {
 public:
-    // The register's look-ups and the shown columns, as the window takes
+    // The register's look-ups and the set's columns, as the window takes
     // them (untimed, as a list floor takes its shown columns).
     StudentListFloor(db::Connection &c, const QStringList &classes);
     // Reads the frame and the rows into the grid; returns the rows.
     qint64 run(db::Connection &c, PlainGrid &grid) const;
 
 private:
+    struct Column {
+        int kind; // 0 text, 1 day, 2 tick, 3 name of a code
+        int names; // the look-up's map
+        bool shown;
+    };
     ListWindow m_window;
-    QStringList m_shown;
-    QString m_sql, m_history;
+    QVector<Column> m_columns;
+    QString m_sql, m_history, m_lookups;
+    int m_maps = 0, m_shownColumns = 0;
+    bool m_classShown = false, m_statusShown = false;
+    QList<int> m_statuses;
     db::Params m_params, m_away;
 };
 

@@ -106,12 +106,14 @@ benchkit::Body openList(const Classes &chosen)
 }
 
 // The floor (benchkit::StudentListFloor): the window's frame, its students
-// with the shown columns in its order, in a plain grid shown as a window.
+// with the set's columns in its order, the cells it shows in a plain grid
+// shown as a window.
 benchkit::Body readList(const Classes &chosen)
 {
     return [chosen](benchmark::State &st, db::Connection &c) {
         benchkit::Keep keep(c);
         showColumns(c, keep);
+        gTinhtrangHienthi = QStringLiteral("0,1,2,3"); // as the job lists them
         const benchkit::StudentListFloor floor(c, chosen(c));
         benchkit::quietPlatform();
         qint64 rows = 0;
