@@ -5,14 +5,16 @@
 #include "results/GradeEntry.h"
 #include "results/modRenluyen.h"
 #include "shared/Globals.h"
-#include "shared/modDeclares.h"
+#include "shared/RecordText.h"
 #include "shared/controls/bmSheet.h"
+#include "shared/modDeclares.h"
 #include "shared/db/CodeList.h"
 #include "shared/db/RowUpdate.h"
 #include "students/StudentList.h"
 #include "students/StudentRecord.h"
 #include "summaries/frmTongket.h"
 
+#include <QGridLayout>
 #include <QLineEdit>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -141,28 +143,48 @@ RecordFloor::RecordFloor(const QString &maSV) : m_maSV(maSV)
 
 qint64 RecordFloor::run(db::Connection &c, QWidget &form, std::vector<std::unique_ptr<PlainGrid>> &grids) const
 {
-    static const QStringList history{
-        QStringLiteral("SELECT A.MaQH, B.Quanhe, A.Hoten, A.Namsinh, A.Nghenghiep, A.Hokhau, A.Ghichu, A.ID FROM QuanheGD A "
-                       "INNER JOIN Quanhe B ON A.MaQH = B.MaQH WHERE A.MaSV = ? ORDER BY B.TT, A.TT, A.ID"),
-        QStringLiteral("SELECT A.Tunam, A.Dennam, A.Lamgi, A.Odau, A.Chucvu, A.ID FROM QTCongtac A WHERE A.MaSV = ? ORDER BY A.TT, A.ID"),
-        QStringLiteral("SELECT A.Ngay, A.MaHTTT, B.HinhthucTT, A.Diachi, A.Dienthoai, A.Chunha, A.Ghichu, A.ID FROM QTTamtru A "
-                       "INNER JOIN HinhthucTT B ON A.MaHTTT = B.MaHTTT WHERE A.MaSV = ? ORDER BY A.Ngay, A.ID"),
-        QStringLiteral("SELECT A.MaHK, A.MaHTKT, B.HinhthucKT, A.Lydo, A.Quyetdinh, A.Ngay, A.Ghichu, A.ID FROM QTKhenthuong A "
-                       "INNER JOIN HinhthucKT B ON A.MaHTKT = B.MaHTKT WHERE A.MaSV = ? ORDER BY A.MaHK, A.TT, A.ID"),
-        QStringLiteral("SELECT A.MaHK, A.MaHTKL, B.HinhthucKL, A.Lydo, A.Quyetdinh, A.Tungay, A.Denngay, A.ID FROM QTKyluat A "
-                       "INNER JOIN HinhthucKL B ON A.MaHTKL = B.MaHTKL WHERE A.MaSV = ? ORDER BY A.MaHK, A.TT, A.ID"),
-        QStringLiteral("SELECT Thoigian, Noidung, Ghichu FROM QTHoctap WHERE MaSV = ? ORDER BY Thoigian")};
+    // The history tables in the window's tab order, each read as the window
+    // reads it (codes beside names and the row's key, which a save needs),
+    // and what its grid shows of each row: the query's columns listed, by
+    // kind (a day, a term's name, a time).
+    enum Kind { Text, Day, Term, Time };
+    struct History {
+        QString sql;
+        QVector<QPair<int, Kind>> shown;
+    };
+    static const QVector<History> history{
+        {QStringLiteral("SELECT A.MaQH, B.Quanhe, A.Hoten, A.Namsinh, A.Nghenghiep, A.Hokhau, A.Ghichu, A.ID, A.TT FROM QuanheGD A "
+                        "INNER JOIN Quanhe B ON A.MaQH = B.MaQH WHERE A.MaSV = ? ORDER BY B.TT, A.TT, A.ID"),
+         {{1, Text}, {2, Text}, {3, Text}, {4, Text}, {5, Text}, {6, Text}}},
+        {QStringLiteral("SELECT A.Tunam, A.Dennam, A.Lamgi, A.Odau, A.Chucvu, A.ID, A.TT FROM QTCongtac A WHERE A.MaSV = ? ORDER BY A.TT, A.ID"),
+         {{0, Text}, {1, Text}, {2, Text}, {3, Text}, {4, Text}}},
+        {QStringLiteral("SELECT A.Ngay, A.MaHTTT, B.HinhthucTT, A.Diachi, A.Dienthoai, A.Chunha, A.Ghichu, A.ID, A.TT FROM QTTamtru A "
+                        "INNER JOIN HinhthucTT B ON A.MaHTTT = B.MaHTTT WHERE A.MaSV = ? ORDER BY A.Ngay, A.ID"),
+         {{0, Day}, {2, Text}, {3, Text}, {4, Text}, {5, Text}, {6, Text}}},
+        {QStringLiteral("SELECT Thoigian, Noidung, Ghichu FROM QTHoctap WHERE MaSV = ? ORDER BY Thoigian"), {{0, Time}, {1, Text}, {2, Text}}},
+        {QStringLiteral("SELECT A.MaHK, A.MaHTKT, B.HinhthucKT, A.Lydo, A.Quyetdinh, A.Ngay, A.Ghichu, A.ID, A.TT FROM QTKhenthuong A "
+                        "INNER JOIN HinhthucKT B ON A.MaHTKT = B.MaHTKT WHERE A.MaSV = ? ORDER BY A.MaHK, A.TT, A.ID"),
+         {{0, Term}, {2, Text}, {3, Text}, {4, Text}, {5, Day}, {6, Text}}},
+        {QStringLiteral("SELECT A.MaHK, A.MaHTKL, B.HinhthucKL, A.Lydo, A.Quyetdinh, A.Tungay, A.Denngay, A.ID, A.TT FROM QTKyluat A "
+                        "INNER JOIN HinhthucKL B ON A.MaHTKL = B.MaHTKL WHERE A.MaSV = ? ORDER BY A.MaHK, A.TT, A.ID"),
+         {{0, Term}, {2, Text}, {3, Text}, {4, Text}, {5, Day}, {6, Day}}}};
     auto *layout = new QVBoxLayout(&form);
+    // The boxes four to a row, as the window lays its fields two pairs to a row.
+    auto *fields = new QGridLayout;
+    layout->addLayout(fields);
     qint64 rows = 0;
     // A box for each field the window shows (the name in one), not for
     // every column of the row.
     forEach(c, QStringLiteral("SELECT * FROM Sinhvien WHERE MaSV = ?"), {m_maSV}, [&](const QSqlQuery &q) {
         const QSqlRecord r = q.record();
-        layout->addWidget(new QLineEdit(q.value(r.indexOf(QStringLiteral("Holot"))).toString() + QLatin1Char(' ')
-                                            + q.value(r.indexOf(QStringLiteral("Ten"))).toString(),
-                                        &form));
+        int at = 0;
+        const auto add = [&](const QString &text) {
+            fields->addWidget(new QLineEdit(text, &form), at / 4, at % 4);
+            ++at;
+        };
+        add(q.value(r.indexOf(QStringLiteral("Holot"))).toString() + QLatin1Char(' ') + q.value(r.indexOf(QStringLiteral("Ten"))).toString());
         for (const QString &column : std::as_const(m_boxes))
-            layout->addWidget(new QLineEdit(q.value(r.indexOf(column)).toString(), &form));
+            add(q.value(r.indexOf(column)).toString());
         ++rows;
     });
     if (!m_lookups.isEmpty())
@@ -170,9 +192,26 @@ qint64 RecordFloor::run(db::Connection &c, QWidget &form, std::vector<std::uniqu
     // The history grids on tabs, one shown at a time as the window's.
     auto *tabs = new QTabWidget(&form);
     layout->addWidget(tabs);
-    for (const QString &sql : history) {
+    for (const History &h : history) {
+        QVector<QString> cells;
+        int number = 0;
+        forEach(c, h.sql, {m_maSV}, [&](const QSqlQuery &q) {
+            cells << QString::number(++number);
+            for (const auto &[at, kind] : h.shown) {
+                const QVariant v = q.value(at);
+                if (v.isNull() || kind == Text) {
+                    cells << v.toString();
+                    continue;
+                }
+                const db::Value value(v);
+                cells << (kind == Term  ? modGlobal::TenHocky(v.toString(), true)
+                          : kind == Day ? value.toDate().toString(QStringLiteral("dd/MM/yyyy"))
+                                        : value.toDateTime().toString(QStringLiteral("dd/MM/yyyy - HH:mm:ss")));
+            }
+        });
+        rows += number;
         grids.push_back(std::make_unique<PlainGrid>());
-        rows += grids.back()->fill(c, sql, {m_maSV});
+        grids.back()->show(1 + int(h.shown.size()), std::move(cells));
         tabs->addTab(grids.back()->view(), QString::number(grids.size()));
     }
     return rows;

@@ -45,8 +45,10 @@ private:
 
 // A student record window's floor: his row read whole, a plain box for each
 // field the window shows, the names of the register's look-ups in one
-// statement, and the history tables read as the window reads them, each in a
-// plain grid on a tab of its own (the window shows one at a time).
+// statement, and the history tables read as the window reads them, each
+// grid's shown cells (its number, names for codes, days and terms as the
+// window writes them) in a plain grid on a tab of its own (the window shows
+// one at a time).
 class RecordFloor {
 public:
     RecordFloor(const QString &maSV);

@@ -4,7 +4,7 @@
 // grid) with eleven columns shown, five of them lookups, beside a plain read
 // of what the window reads: its column sets and rights, the shown columns of
 // the same rows and the shown lookups, in a plain grid. And a student's record
-// window opened, and saved with one change. Figures only.
+// window opened and shown, and saved with one change. Figures only.
 #include "BenchKit.h"
 #include "Floors.h"
 
@@ -148,35 +148,50 @@ std::unique_ptr<RecordForm> openRecord(const QPair<QString, QString> &student)
         qobject_cast<RecordForm *>(forms::create(QStringLiteral("frmHoso"), {{QStringLiteral("MaSV"), student.first}, {QStringLiteral("Key"), student.second}})));
 }
 
-// The record window opened on the student: his row with the photo, the
-// look-up lists of its boxes, and the six history grids.
+// The record window opened on the student, shown and painted: his row with
+// the photo, the look-up lists of its boxes, and the six history grids (one
+// tab shown); closed untimed.
 void openRecordWindow(benchmark::State &st, db::Connection &c)
 {
     const auto student = fullRecord(c);
+    benchkit::quietPlatform();
     int rows = 0;
     for (auto _ : st) {
-        const auto w = openRecord(student);
+        auto w = openRecord(student);
         if (!w || w->code().isEmpty()) {
             st.SkipWithError("the record did not open");
             break;
         }
+        w->resize(1024, 700); // as the floor's form
+        w->show();
+        QCoreApplication::processEvents();
         rows = 0;
         for (bmSheet *g : w->findChildren<bmSheet *>())
             rows += g->Rows();
+        const benchkit::BetweenRuns between(st);
+        w.reset();
     }
     st.counters["rows"] = rows;
 }
 
 // Its floor (benchkit::RecordFloor): the student's row whole in plain
-// boxes, the register's look-ups, the history tables in plain grids.
+// boxes, the register's look-ups, the history tables in plain grids on
+// tabs, the form shown as a window.
 void readRecord(benchmark::State &st, db::Connection &c)
 {
     const benchkit::RecordFloor floor(fullRecord(c).first);
+    benchkit::quietPlatform();
     qint64 rows = 0;
     for (auto _ : st) {
-        QWidget form;
+        auto form = std::make_unique<QWidget>();
         std::vector<std::unique_ptr<benchkit::PlainGrid>> grids;
-        rows = floor.run(c, form, grids);
+        rows = floor.run(c, *form, grids);
+        form->resize(1024, 700);
+        form->show();
+        QCoreApplication::processEvents();
+        const benchkit::BetweenRuns between(st);
+        grids.clear();
+        form.reset();
     }
     st.counters["rows"] = double(rows);
 }
