@@ -12,6 +12,7 @@
 #include "shared/db/Recordset.h"
 
 #include <QDate>
+#include <QSqlQuery>
 #include <QRegularExpression>
 
 namespace {
@@ -68,12 +69,24 @@ int FirstSchoolYear()
         if (y >= 2000 && y < first)
             first = y;
     };
-    if (openHasColumn(QStringLiteral("Hocky"), QStringLiteral("MaHK")))
-        consider(yearOfCode(gConnection.scalar(QStringLiteral("SELECT MIN(MaHK) FROM Hocky"))));
-    if (openHasColumn(QStringLiteral("LopHP"), QStringLiteral("MaLHP")))
-        consider(yearOfCode(gConnection.scalar(QStringLiteral("SELECT MIN(MaLHP) FROM LopHP"))));
-    if (openHasColumn(QStringLiteral("Khoahoc"), QStringLiteral("Nam")))
-        consider(gConnection.scalar(QStringLiteral("SELECT MIN(Nam) FROM Khoahoc WHERE Nam >= 2000")).toInt());
+    // The first of each that the database has, in one read.
+    const bool terms = openHasColumn(QStringLiteral("Hocky"), QStringLiteral("MaHK"));
+    const bool sections = openHasColumn(QStringLiteral("LopHP"), QStringLiteral("MaLHP"));
+    const bool years = openHasColumn(QStringLiteral("Khoahoc"), QStringLiteral("Nam"));
+    if (!terms && !sections && !years)
+        return first;
+    const QString none = QStringLiteral("NULL");
+    const db::Recordset rs = gConnection.query(
+        QStringLiteral("SELECT %1, %2, %3")
+            .arg(terms ? QStringLiteral("(SELECT MIN(MaHK) FROM Hocky)") : none,
+                 sections ? QStringLiteral("(SELECT MIN(MaLHP) FROM LopHP)") : none,
+                 years ? QStringLiteral("(SELECT MIN(Nam) FROM Khoahoc WHERE Nam >= 2000)") : none));
+    if (terms)
+        consider(yearOfCode(rs.at(0, 0)));
+    if (sections)
+        consider(yearOfCode(rs.at(0, 1)));
+    if (years)
+        consider(rs.at(0, 2).toInt());
     return first;
 }
 
@@ -223,6 +236,53 @@ void LoadCombo(bmTxCombo *combo, const QString &table, const QString &displayCol
         combo->AddItem(rs.at(r, dCol).toString(), -1, false, -1, k, isDefault ? 1 : 0);
     }
     combo->setListIndex(anyDefault ? combo->FindItem(defaultKey, bmTxCombo::bmSItemText) : -1);
+}
+
+void LoadCombos(const QVector<ComboFill> &fills)
+{
+    if (fills.isEmpty())
+        return;
+    // Each table numbered in its own order, so that one read gives every
+    // list as its own statement would.
+    QStringList tables;
+    for (const ComboFill &f : fills)
+        tables << f.table;
+    gConnection.knowTables(tables);
+    QStringList parts;
+    for (int i = 0; i < fills.size(); ++i) {
+        const ComboFill &f = fills.at(i);
+        const QString t = db::checkedTable(gConnection, f.table);
+        const QString display = db::checkedColumn(gConnection, t, f.displayColumn);
+        const QString key = db::checkedColumn(gConnection, t, f.keyColumn);
+        const bool own = f.sortColumn.isEmpty();
+        const QString order = !own ? db::checkedColumn(gConnection, t, f.sortColumn)
+                              : openHasColumn(t, QStringLiteral("TT")) ? QStringLiteral("TT")
+                                                                       : db::dialect::orderText(gConnection, display);
+        const QString isDefault = own && openHasColumn(t, QStringLiteral("Macdinh"))
+                                      ? QStringLiteral("CASE WHEN Macdinh <> 0 THEN 1 ELSE 0 END")
+                                      : QStringLiteral("0");
+        parts << QStringLiteral("SELECT %1 AS K, %2 AS C, %3 AS N, %4 AS D, ROW_NUMBER() OVER (ORDER BY %5) AS R FROM %6")
+                     .arg(QString::number(i), key, display, isDefault, order, t);
+    }
+    for (const ComboFill &f : fills)
+        f.combo->Clear();
+    QVector<QString> defaults(fills.size());
+    QVector<bool> anyDefault(fills.size(), false);
+    gConnection.forEach(parts.join(QStringLiteral(" UNION ALL ")) + QStringLiteral(" ORDER BY K, R"), {},
+                        [&](const QSqlQuery &q) {
+                            const int i = q.value(0).toInt();
+                            const QString k = db::Value(q.value(1)).toString();
+                            const bool isDefault = q.value(3).toInt() != 0;
+                            if (isDefault) {
+                                defaults[i] = k;
+                                anyDefault[i] = true;
+                            }
+                            fills.at(i).combo->AddItem(db::Value(q.value(2)).toString(), -1, false, -1, k, isDefault ? 1 : 0);
+                        });
+    for (int i = 0; i < fills.size(); ++i) {
+        bmTxCombo *combo = fills.at(i).combo;
+        combo->setListIndex(!anyDefault.at(i) ? -1 : combo->FindItem(defaults.at(i), bmTxCombo::bmSItemText));
+    }
 }
 
 int TimTrongCombo(const bmTxCombo *combo, const QString &text, bool searchKeys)

@@ -1,6 +1,7 @@
 #pragma once
 #include <QString>
 #include <QStringList>
+#include <QVector>
 
 class bmTxCombo;
 
@@ -41,6 +42,15 @@ namespace modDeclares {
 // selected. Table and column names must be the catalogue's.
 void LoadCombo(bmTxCombo *combo, const QString &table, const QString &displayColumn, const QString &keyColumn,
                const QString &sort = QString());
+// A list for LoadCombos: filled as LoadCombo fills it, or, with a sort
+// column, in that column's order with nothing selected.
+struct ComboFill {
+    bmTxCombo *combo;
+    QString table, displayColumn, keyColumn;
+    QString sortColumn;
+};
+// Fills the lists in one statement.
+void LoadCombos(const QVector<ComboFill> &fills);
 // Position of the first item whose key (or shown text) equals the text
 // exactly; 0 when none does, so a caller falls back to the first item.
 int TimTrongCombo(const bmTxCombo *combo, const QString &text, bool searchKeys);

@@ -9,6 +9,7 @@
 #include "shared/modFiles.h"
 #include "shared/modMessage.h"
 
+#include <QScopeGuard>
 #include <QCloseEvent>
 #include <optional>
 #include <QCoreApplication>
@@ -192,13 +193,18 @@ void RecordForm::addRow(int first, const char *label1, QWidget *field1, const ch
 
 void RecordForm::openGroup(const QString &group, const QString &chosen)
 {
-    for (const Lookup &l : std::as_const(m_lookups)) {
-        if (l.table.isEmpty())
-            continue;
-        bmTxCombo *box = m_boxes.value(l.column);
-        modDeclares::LoadCombo(box, l.table, l.nameColumn, l.column);
-        box->setListIndex(-1);
-    }
+    m_opening = true;
+    const auto opened = qScopeGuard([this] { m_opening = false; });
+    // The look-up boxes and the grids' lists in one read.
+    QVector<modDeclares::ComboFill> lists;
+    for (const Lookup &l : std::as_const(m_lookups))
+        if (!l.table.isEmpty())
+            lists.append({m_boxes.value(l.column), l.table, l.nameColumn, l.column, QString()});
+    const qsizetype boxes = lists.size();
+    lists += pickLists();
+    modDeclares::LoadCombos(lists);
+    for (qsizetype i = 0; i < boxes; ++i)
+        lists.at(i).combo->setListIndex(-1);
     setupGrids();
     SetRight();
     DaSua = false;

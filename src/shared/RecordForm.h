@@ -9,6 +9,7 @@
 // loaded or stored, as it loaded it, and inserts only in add mode; a delete
 // deletes only that record. A member states its fields and grids and how its
 // record is read, checked, written and deleted.
+#include "shared/ListFillers.h"
 #include "shared/RecordSave.h"
 #include "shared/WindowManagement.h"
 
@@ -141,6 +142,9 @@ protected:
     // A number for a new record; "" and *message when none can be made.
     virtual QString makeNumber(QString *message) = 0;
     virtual void setupGrids() = 0;
+    // Lists of the grids read with the look-up boxes, in the same statement,
+    // when the group opens.
+    virtual QVector<modDeclares::ComboFill> pickLists() { return {}; }
     // Shows the stored record and remembers it (remember()); false (nothing
     // changed) when it has no row.
     virtual bool loadRecord(const QString &code) = 0;
@@ -184,6 +188,8 @@ protected:
     // Focus after a refused check: a bound column or "Hoten".
     void focusColumn(const QString &column);
     bool loading() const { return m_loading; }
+    // The group is being opened (openGroup): its lists were just read.
+    bool opening() const { return m_opening; }
     void setLoading(bool on) { m_loading = on; }
     void setCode(const QString &code);
     const Kind &kind() const { return m_kind; }
@@ -228,6 +234,7 @@ private:
     QStringList m_list;
     int m_pos = -1;
     bool m_loading = false;
+    bool m_opening = false;
     int m_row = 0;
     QString m_loadedCode;
     recordsave::Snapshot m_loaded;

@@ -387,6 +387,8 @@ QString TableOf(Sub s)
 
 namespace {
 
+QStringList snapshotColumns(const FieldSet &fields);
+
 // The record with the given columns of the student row ("*": all).
 LoadedRecord loadRecord(const QString &maSV, const QString &columns, bool fieldsOnly, bool decodePhoto)
 {
@@ -415,6 +417,11 @@ LoadedRecord loadRecord(const QString &maSV, const QString &columns, bool fields
 LoadedRecord LoadRecord(const QString &maSV, bool fieldsOnly, bool decodePhoto)
 {
     return loadRecord(maSV, QStringLiteral("*"), fieldsOnly, decodePhoto);
+}
+
+LoadedRecord LoadShown(const QString &maSV, const FieldSet &fields)
+{
+    return loadRecord(maSV, snapshotColumns(fields).join(QStringLiteral(", ")), false, true);
 }
 
 CheckFailure CheckRecord(RecordData &d)

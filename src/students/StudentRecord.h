@@ -64,6 +64,9 @@ struct LoadedRecord {
 // fieldsOnly: the student row alone, without the photo and the history rows;
 // decodePhoto false: the photo's bytes are read but not made a picture.
 LoadedRecord LoadRecord(const QString &maSV, bool fieldsOnly = false, bool decodePhoto = true);
+// The record as a form of the field set shows it: the columns it shows and
+// compares, the photo and the history rows.
+LoadedRecord LoadShown(const QString &maSV, const FieldSet &fields);
 // What the save compares of a loaded record: the columns of the student row
 // the form writes and the rows of the five history tables with their places.
 recordsave::Snapshot SnapshotOf(const LoadedRecord &r, const FieldSet &fields);

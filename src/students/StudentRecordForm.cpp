@@ -85,6 +85,17 @@ StudentRecordForm::~StudentRecordForm() = default;
 void StudentRecordForm::openClass(const QString &classCode, const QString &chosen)
 {
     txtMaSV = field(QStringLiteral("MaSV"));
+    // What the opening checks of the tables it reads, asked of the catalogue
+    // at once (nothing when the connection knows them already).
+    QStringList tables{QStringLiteral("Lop"), QStringLiteral("Sinhvien"), QStringLiteral("QTHoctap"), QStringLiteral("Hocky"),
+                       QStringLiteral("LopHP"), QStringLiteral("Khoahoc")};
+    for (const LookupBox &b : LookupBoxes())
+        tables << b.table;
+    for (const modDeclares::ComboFill &f : pickLists())
+        tables << f.table;
+    for (int s = 0; s < SubCount; ++s)
+        tables << TableOf(Sub(s));
+    gConnection.knowTables(tables);
     const QString cls = classCode.size() == 8 ? classCode : QString();
     m_prefix = cls.isEmpty() ? QString()
                              : modGlobal::GetFieldValue(QStringLiteral("Lop"), QStringLiteral("MaL"), cls, QStringLiteral("Ma_L"));
@@ -124,8 +135,8 @@ void StudentRecordForm::doneNotice(const QString &text)
 bool StudentRecordForm::loadRecord(const QString &maSV)
 {
     lblThutu->clear();
-    // The student row, its photo and the five history tables in one read each.
-    const LoadedRecord r = LoadRecord(maSV);
+    // The student row's shown columns, its photo and the five history tables in one read each.
+    const LoadedRecord r = LoadShown(maSV, m_fieldSet);
     if (!r.found)
         return false;
     remember(maSV, SnapshotOf(r, m_fieldSet));

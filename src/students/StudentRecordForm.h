@@ -67,6 +67,7 @@ protected:
     bool autoNumbers() const override;
     QString makeNumber(QString *message) override;
     void setupGrids() override { SetupGrid(); }
+    QVector<modDeclares::ComboFill> pickLists() override;
     bool loadRecord(const QString &code) override;
     Saved saveRecord() override;
     bool deleteStored(const QString &code, const recordsave::Snapshot &loaded) override;
@@ -91,4 +92,5 @@ private:
     QStringList m_quiet;
     int m_labelColumn;
     QString m_prefix; // the class's number prefix
+    bool m_termsRead = false; // the term lists, read in this opening
 };

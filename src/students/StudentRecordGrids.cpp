@@ -69,17 +69,6 @@ const QVector<GridColumn> &columnsOf(int tab)
     }
 }
 
-void fillPickList(bmTxCombo *list, const char *table, const char *key, const char *name, const char *order)
-{
-    list->Clear();
-    gConnection.forEach(QStringLiteral("SELECT %1, %2 FROM %3 ORDER BY %4").arg(QLatin1String(key), QLatin1String(name),
-                                                                                  QLatin1String(table), QLatin1String(order)),
-                        {}, [list](const QSqlQuery &q) {
-                            list->AddItem(db::Value(q.value(1)).toString(), -1, false, -1, q.value(0).toString());
-                        });
-    list->setListIndex(-1);
-}
-
 void numberRows(bmSheet *g)
 {
     for (int r = 1; r <= g->Rows(); ++r)
@@ -173,15 +162,28 @@ void StudentRecordForm::SetupGrid()
         if (tab != 4)
             g->AddColumn(QStringLiteral("ID"), QStringLiteral("ID"), L, 100, false, kFixed);
     }
-    fillPickList(cboQH, "Quanhe", "MaQH", "Quanhe", "Quanhe");
-    fillPickList(cboHTTT, "HinhthucTT", "MaHTTT", "HinhthucTT", "HinhthucTT");
-    fillPickList(cboHinhthucKT, "HinhthucKT", "MaHTKT", "HinhthucKT", "TT");
-    fillPickList(cboHinhthucKL, "HinhthucKL", "MaHTKL", "HinhthucKL", "TT");
-    const QString level = group().isEmpty() ? gKeyLSH.left(1) : group().left(1);
-    for (bmTxCombo *terms : {cboHockyKT, cboHockyKL}) {
-        modGlobal::LoadComboHocky(terms, level, false, false);
-        terms->setListIndex(-1);
+    // Opening the window read the pick lists with its look-up boxes, and
+    // reads the terms once; a later load reads them all again.
+    if (!opening())
+        modDeclares::LoadCombos(pickLists());
+    if (!opening() || !m_termsRead) {
+        const QString level = group().isEmpty() ? gKeyLSH.left(1) : group().left(1);
+        modGlobal::LoadComboHocky(cboHockyKT, level, false, false);
+        cboHockyKT->setListIndex(-1);
+        cboHockyKL->Clear();
+        for (int i = 0; i < cboHockyKT->ListCount(); ++i)
+            cboHockyKL->AddItem(cboHockyKT->List(i), -1, false, -1, cboHockyKT->ItemText(i));
+        cboHockyKL->setListIndex(-1);
     }
+    m_termsRead = opening();
+}
+
+QVector<modDeclares::ComboFill> StudentRecordForm::pickLists()
+{
+    return {{cboQH, QStringLiteral("Quanhe"), QStringLiteral("Quanhe"), QStringLiteral("MaQH"), QStringLiteral("Quanhe")},
+            {cboHTTT, QStringLiteral("HinhthucTT"), QStringLiteral("HinhthucTT"), QStringLiteral("MaHTTT"), QStringLiteral("HinhthucTT")},
+            {cboHinhthucKT, QStringLiteral("HinhthucKT"), QStringLiteral("HinhthucKT"), QStringLiteral("MaHTKT"), QStringLiteral("TT")},
+            {cboHinhthucKL, QStringLiteral("HinhthucKL"), QStringLiteral("HinhthucKL"), QStringLiteral("MaHTKL"), QStringLiteral("TT")}};
 }
 
 bmSheet *StudentRecordForm::gridOf(Sub s) const

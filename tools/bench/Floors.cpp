@@ -15,6 +15,9 @@
 #include "summaries/frmTongket.h"
 
 #include <QGridLayout>
+#include <QImage>
+#include <QLabel>
+#include <QPixmap>
 #include <QLineEdit>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -129,8 +132,15 @@ qint64 StudentListFloor::run(db::Connection &c, PlainGrid &grid) const
     return rows;
 }
 
-RecordFloor::RecordFloor(const QString &maSV) : m_maSV(maSV)
+RecordFloor::RecordFloor(const QString &maSV, const QString &maL) : m_maSV(maSV), m_maL(maL)
 {
+    QString in;
+    m_classParams << maL;
+    for (int s : studentlist::ShownStatuses()) {
+        in += in.isEmpty() ? QStringLiteral("?") : QStringLiteral(", ?");
+        m_classParams << s;
+    }
+    m_class = QStringLiteral("SELECT MaSV FROM Sinhvien WHERE MaL = ? AND COALESCE(Tinhtrang, 0) IN (%1) ORDER BY TT NULLS FIRST, MaSV").arg(in);
     studentlist::LoadDSTruongSV();
     for (const TruongFK &fk : gDSTruongSV.mid(0, gSoTruongSV))
         m_lookups << QStringLiteral("SELECT %1, %2 FROM %3").arg(fk.KeyColumn, fk.NameColumn, fk.Table);
@@ -139,6 +149,7 @@ RecordFloor::RecordFloor(const QString &maSV) : m_maSV(maSV)
     m_boxes = fields.columns + fields.lookups;
     m_boxes << QStringLiteral("Gioitinh");
     m_boxes.removeDuplicates();
+    m_row = QStringLiteral("SELECT Holot, Ten, Hinh_anh, %1 FROM Sinhvien WHERE MaSV = ?").arg(m_boxes.join(QStringLiteral(", ")));
 }
 
 qint64 RecordFloor::run(db::Connection &c, QWidget &form, std::vector<std::unique_ptr<PlainGrid>> &grids) const
@@ -173,22 +184,42 @@ qint64 RecordFloor::run(db::Connection &c, QWidget &form, std::vector<std::uniqu
     auto *fields = new QGridLayout;
     layout->addLayout(fields);
     qint64 rows = 0;
-    // A box for each field the window shows (the name in one), not for
-    // every column of the row.
-    forEach(c, QStringLiteral("SELECT * FROM Sinhvien WHERE MaSV = ?"), {m_maSV}, [&](const QSqlQuery &q) {
-        const QSqlRecord r = q.record();
+    // A box for each field the window shows (the name in one) and his
+    // photo: the columns the window shows, not the whole row.
+    forEach(c, m_row, {m_maSV}, [&](const QSqlQuery &q) {
         int at = 0;
         const auto add = [&](const QString &text) {
             fields->addWidget(new QLineEdit(text, &form), at / 4, at % 4);
             ++at;
         };
-        add(q.value(r.indexOf(QStringLiteral("Holot"))).toString() + QLatin1Char(' ') + q.value(r.indexOf(QStringLiteral("Ten"))).toString());
-        for (const QString &column : std::as_const(m_boxes))
-            add(q.value(r.indexOf(column)).toString());
+        add(q.value(0).toString() + QLatin1Char(' ') + q.value(1).toString());
+        for (int i = 0; i < m_boxes.size(); ++i)
+            add(q.value(3 + i).toString());
+        QImage photo;
+        if (!q.value(2).isNull() && photo.loadFromData(q.value(2).toByteArray())) {
+            auto *picture = new QLabel(&form);
+            picture->setPixmap(QPixmap::fromImage(photo).scaled(120, 160, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+            layout->addWidget(picture);
+        }
         ++rows;
     });
     if (!m_lookups.isEmpty())
         rows += readAll(c, m_lookups.join(QStringLiteral(" UNION ALL ")));
+    bool mayWrite = !gLaQuantri;
+    if (gLaQuantri)
+        forEach(c, QStringLiteral("SELECT MaND FROM Rights WHERE MaUser = ? AND Ok <> 0 AND MaND IN (?, ?, ?)"),
+                {gMaUser, QStringLiteral("QL_HS_SV_ADD"), QStringLiteral("QL_HS_SV_EDT"), QStringLiteral("QL_HS_SV_DEL")},
+                [&](const QSqlQuery &) { mayWrite = true; });
+    int place = 0, count = 0;
+    forEach(c, m_class, m_classParams, [&](const QSqlQuery &q) {
+        ++count;
+        if (q.value(0).toString() == m_maSV)
+            place = count;
+    });
+    rows += count;
+    auto *position = new QLineEdit(QStringLiteral("%1/%2").arg(place).arg(count), &form);
+    position->setEnabled(mayWrite);
+    layout->addWidget(position);
     // The history grids on tabs, one shown at a time as the window's.
     auto *tabs = new QTabWidget(&form);
     layout->addWidget(tabs);

@@ -43,22 +43,25 @@ private:
     db::Params m_params, m_away;
 };
 
-// A student record window's floor: his row read whole, a plain box for each
-// field the window shows, the names of the register's look-ups in one
-// statement, and the history tables read as the window reads them, each
-// grid's shown cells (its number, names for codes, days and terms as the
-// window writes them) in a plain grid on a tab of its own (the window shows
-// one at a time).
+// A student record window's floor: the columns of his row the window shows
+// in a plain box for each field, his photo, the names of the register's
+// look-ups in one statement, the rights its buttons show, his class's list
+// (the window shows his place in it), and the history tables read as the
+// window reads them, each grid's shown cells (its number, names for codes,
+// days and terms as the window writes them) in a plain grid on a tab of its
+// own (the window shows one at a time).
 class RecordFloor {
 public:
-    RecordFloor(const QString &maSV);
+    RecordFloor(const QString &maSV, const QString &maL);
     // Builds the form on form, its grids (kept in grids, which must go
     // before the form) laid out in it; returns the rows.
     qint64 run(db::Connection &c, QWidget &form, std::vector<std::unique_ptr<PlainGrid>> &grids) const;
 
 private:
-    QString m_maSV;
+    QString m_maSV, m_maL;
     QStringList m_lookups, m_boxes;
+    QString m_row, m_class;
+    db::Params m_classParams;
 };
 
 // The grade entry window's floor: the section's header and its weights'

@@ -351,7 +351,7 @@ const QVector<FirstOpening> &firstOpenings()
              return forms::create(QStringLiteral("frmHoso"), {{QStringLiteral("MaSV"), o.student}, {QStringLiteral("Key"), o.studentClass}});
          },
          [](db::Connection &c, const Chosen &o) -> Floor {
-             auto floor = std::make_shared<benchkit::RecordFloor>(o.student);
+             auto floor = std::make_shared<benchkit::RecordFloor>(o.student, o.studentClass);
              return [&c, floor] {
                  struct Shown {
                      QWidget form;

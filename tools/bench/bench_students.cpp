@@ -174,12 +174,13 @@ void openRecordWindow(benchmark::State &st, db::Connection &c)
     st.counters["rows"] = rows;
 }
 
-// Its floor (benchkit::RecordFloor): the student's row whole in plain
-// boxes, the register's look-ups, the history tables in plain grids on
-// tabs, the form shown as a window.
+// Its floor (benchkit::RecordFloor): the student's shown columns in plain
+// boxes, the register's look-ups, the rights and the class's list, the
+// history tables in plain grids on tabs, the form shown as a window.
 void readRecord(benchmark::State &st, db::Connection &c)
 {
-    const benchkit::RecordFloor floor(fullRecord(c).first);
+    const auto student = fullRecord(c);
+    const benchkit::RecordFloor floor(student.first, student.second);
     benchkit::quietPlatform();
     qint64 rows = 0;
     for (auto _ : st) {

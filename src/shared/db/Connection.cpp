@@ -8,6 +8,7 @@
 #include "shared/db/WriteGuard.h"
 
 #include <QAtomicInt>
+#include <QMap>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -930,6 +931,55 @@ QStringList Connection::columns(const QString &table)
     if (!cols.isEmpty())
         m_columnCache.insert(key, cols);
     return cols;
+}
+
+void Connection::knowTables(const QStringList &tables)
+{
+    QStringList unknown;
+    for (const QString &t : tables) {
+        const QString key = t.toLower();
+        const auto exists = m_tableCache.constFind(key);
+        const bool known = exists != m_tableCache.cend() && (!*exists || (m_columnCache.contains(key) && m_pkCache.contains(key)));
+        if (!known && !unknown.contains(key))
+            unknown << key;
+    }
+    if (unknown.isEmpty())
+        return;
+    Params p;
+    QString in;
+    for (const QString &t : std::as_const(unknown)) {
+        in += in.isEmpty() ? QStringLiteral("?") : QStringLiteral(", ?");
+        p << t;
+    }
+    // Each table's columns in order, with their place in its primary key (0: none).
+    const QString sql =
+        m_engine == Engine::SQLite
+            ? QStringLiteral("SELECT lower(m.name), c.name, c.pk FROM sqlite_master m JOIN pragma_table_info(m.name) c "
+                             "WHERE m.type IN ('table','view') AND lower(m.name) IN (%1) ORDER BY m.name, c.cid")
+            : QStringLiteral("SELECT c.relname, a.attname, COALESCE(array_position(i.indkey::int2[], a.attnum), 0) FROM pg_class c "
+                             "JOIN pg_namespace n ON n.oid = c.relnamespace AND n.nspname = current_schema() "
+                             "JOIN pg_attribute a ON a.attrelid = c.oid AND a.attnum > 0 AND NOT a.attisdropped "
+                             "LEFT JOIN pg_index i ON i.indrelid = c.oid AND i.indisprimary "
+                             "WHERE c.relkind IN ('r','v','p') AND c.relname IN (%1) ORDER BY c.relname, a.attnum");
+    QHash<QString, QStringList> cols;
+    QHash<QString, QMap<int, QString>> keys;
+    QSqlQuery q = run(sql.arg(in), p, true);
+    while (q.next()) {
+        const QString t = q.value(0).toString().toLower();
+        cols[t] << q.value(1).toString();
+        if (const int at = q.value(2).toInt(); at > 0)
+            keys[t].insert(at, q.value(1).toString());
+        else
+            keys[t];
+    }
+    for (const QString &t : std::as_const(unknown)) {
+        const auto found = cols.constFind(t);
+        m_tableCache.insert(t, found != cols.cend());
+        if (found == cols.cend())
+            continue;
+        m_columnCache.insert(t, *found);
+        m_pkCache.insert(t, keys.value(t).values());
+    }
 }
 
 bool Connection::refreshCatalogue(const QString &table)

@@ -99,6 +99,10 @@ public:
     bool tableExists(const QString &table);
     // Columns of a table in order (cached until resetCaches).
     QStringList columns(const QString &table);
+    // Reads in one statement what tableExists, columns and primaryKey would
+    // read of each table not known yet: a window that checks several tables
+    // as it opens asks the catalogue once.
+    void knowTables(const QStringList &tables);
     // Forgets every catalogue fact and prepared statement kept so far when
     // the table's definition changed since they were read, by this
     // connection or another workstation (a column added or dropped): one
