@@ -657,6 +657,29 @@ TEST_P(DataLayer, ColumnsChangedElsewhereAreKnownAtTheNextCheck)
     EXPECT_EQ(c.columns(QStringLiteral("Lop")), before);
 }
 
+// The catalogue asked for several tables at once knows of each what it
+// would have read alone (a missing table too), and asks nothing again.
+TEST_P(DataLayer, TablesKnownAtOnceAnswerAsEachAlone)
+{
+    Connection &c = conn();
+    auto other = openSecond();
+    const QStringList tables{QStringLiteral("Sinhvien"), QStringLiteral("iniSTRING"), QStringLiteral("Nhatky"), QStringLiteral("Nothing")};
+    QStringList alone;
+    for (const QString &t : tables)
+        alone << QStringLiteral("%1 %2 %3").arg(other->tableExists(t)).arg(other->columns(t).join(QLatin1Char(',')),
+                                                                          other->primaryKey(t).join(QLatin1Char(',')));
+    c.resetCaches();
+    const qint64 before = statementsSent();
+    c.knowTables(tables);
+    c.knowTables(tables);
+    QStringList known;
+    for (const QString &t : tables)
+        known << QStringLiteral("%1 %2 %3").arg(c.tableExists(t)).arg(t == QLatin1String("Nothing") ? QString() : c.columns(t).join(QLatin1Char(',')),
+                                                                      c.tableExists(t) ? c.primaryKey(t).join(QLatin1Char(',')) : QString());
+    EXPECT_EQ(statementsSent(), before + 1);
+    EXPECT_EQ(known, alone);
+}
+
 // Many rows rewritten by key in a few statements: values, Nulls and codes
 // written in another case reach their rows; rows not listed stay.
 TEST_P(DataLayer, RowUpdateWritesEachRowByItsKey)

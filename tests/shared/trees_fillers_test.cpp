@@ -7,6 +7,7 @@
 #include "shared/controls/bmTxCombo.h"
 #include "shared/db/Dialect.h"
 #include "shared/db/Recordset.h"
+#include "shared/db/StatementCount.h"
 #include "shared/modFiles.h"
 #include "shared/modTree.h"
 #include "testkit/Guard.h"
@@ -332,6 +333,48 @@ TEST_P(TreesFillers, LookupTeacherAndCourseLists)
     EXPECT_EQ(c.ItemText(0), QStringLiteral("3101"));
     modHocphan::LoadComboHocphan(&c, QString());
     EXPECT_EQ(c.ListCount(), 0);
+}
+
+// Several lists in one read come out as each list's own fill: its rows in
+// its table's order, the default row marked and chosen, a sort column's
+// order with nothing chosen; once the catalogue is known, one statement.
+TEST_P(TreesFillers, ListsReadTogetherMatchTheirOwnFills)
+{
+    const auto items = [](const bmTxCombo &c) {
+        QStringList out;
+        for (int i = 0; i < c.ListCount(); ++i)
+            out << QStringLiteral("%1|%2|%3").arg(c.List(i), c.ItemText(i)).arg(c.ItemData(i));
+        return out << QString::number(c.ListIndex());
+    };
+    struct Case {
+        const char *table, *display, *key, *sort;
+    };
+    const Case cases[] = {{"Dantoc", "Dantoc", "MaDT", ""}, {"Hocphan", "Hocphan", "MaHP", ""}, {"Dantoc", "Dantoc", "MaDT", "Dantoc"}};
+    std::vector<std::unique_ptr<bmTxCombo>> together, alone;
+    QVector<modDeclares::ComboFill> fills;
+    for (const Case &k : cases) {
+        together.push_back(std::make_unique<bmTxCombo>());
+        together.back()->AddItem(QStringLiteral("stale"));
+        fills.append({together.back().get(), QLatin1String(k.table), QLatin1String(k.display), QLatin1String(k.key), QLatin1String(k.sort)});
+    }
+    modDeclares::LoadCombos(fills);
+    const qint64 before = db::statementsSent();
+    modDeclares::LoadCombos(fills);
+    EXPECT_EQ(db::statementsSent(), before + 1);
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const Case &k = cases[i];
+        bmTxCombo own;
+        modDeclares::LoadCombo(&own, QLatin1String(k.table), QLatin1String(k.display), QLatin1String(k.key), QLatin1String(k.sort));
+        if (*k.sort) {
+            // A pick list: its rows in the column's order, none chosen or marked.
+            for (int r = 0; r < own.ListCount(); ++r)
+                own.setItemData(r, 0);
+            own.setListIndex(-1);
+        }
+        EXPECT_EQ(items(*together[i]), items(own)) << k.table << " " << k.sort;
+    }
+    EXPECT_THROW(modDeclares::LoadCombos({{together[0].get(), QStringLiteral("Dantoc x"), QStringLiteral("Dantoc"), QStringLiteral("MaDT"), {}}}),
+                 db::DbError);
 }
 
 TEST_P(TreesFillers, CodeArraysAndQuotedLists)

@@ -956,7 +956,8 @@ void Connection::knowTables(const QStringList &tables)
         m_engine == Engine::SQLite
             ? QStringLiteral("SELECT lower(m.name), c.name, c.pk FROM sqlite_master m JOIN pragma_table_info(m.name) c "
                              "WHERE m.type IN ('table','view') AND lower(m.name) IN (%1) ORDER BY m.name, c.cid")
-            : QStringLiteral("SELECT c.relname, a.attname, COALESCE(array_position(i.indkey::int2[], a.attnum), 0) FROM pg_class c "
+            : QStringLiteral("SELECT c.relname, a.attname, COALESCE((SELECT k.ord FROM unnest(i.indkey) WITH ORDINALITY AS k(attnum, ord) "
+                             "WHERE k.attnum = a.attnum), 0) FROM pg_class c "
                              "JOIN pg_namespace n ON n.oid = c.relnamespace AND n.nspname = current_schema() "
                              "JOIN pg_attribute a ON a.attrelid = c.oid AND a.attnum > 0 AND NOT a.attisdropped "
                              "LEFT JOIN pg_index i ON i.indrelid = c.oid AND i.indisprimary "
