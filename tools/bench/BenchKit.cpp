@@ -1283,6 +1283,18 @@ qint64 PlainGrid::fill(db::Connection &c, const QString &sql, const db::Params &
     return rows;
 }
 
+PlainTree::PlainTree()
+{
+    m_view.setModel(&m_model);
+}
+
+void PlainTree::showWindow()
+{
+    m_view.resize(1024, 700);
+    m_view.show();
+    QCoreApplication::processEvents();
+}
+
 bool PlainTree::add(const QString &parentKey, const QString &key, const QString &caption)
 {
     QStandardItem *&item = m_items[key];

@@ -18,6 +18,7 @@
 #include <QAbstractTableModel>
 #include <QStandardItemModel>
 #include <QTableView>
+#include <QTreeView>
 #include <benchmark/benchmark.h>
 #include <functional>
 #include <memory>
@@ -173,14 +174,19 @@ struct ListWindow {
 // under the node of a parent key (the root for an empty or unknown key).
 class PlainTree {
 public:
+    PlainTree();
     // Adds a node once per key; returns false when the key was there.
     bool add(const QString &parentKey, const QString &key, const QString &caption);
     int nodes() const { return int(m_items.size()); }
     void clear();
     QStandardItemModel *model() { return &m_model; }
+    // Shows the tree in a plain view as a window, as a window opened for
+    // its user is shown; what is built after shows in it.
+    void showWindow();
 
 private:
     QStandardItemModel m_model;
+    QTreeView m_view;
     QHash<QString, QStandardItem *> m_items;
 };
 // A list shown with a plain model, for a list window's floor: a table view

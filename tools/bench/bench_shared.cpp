@@ -13,6 +13,8 @@
 #include "shared/modHoso.h"
 #include "shared/modTree.h"
 
+#include <QCoreApplication>
+
 namespace {
 
 // A walk reads two fields of every row; its statement names them, as a
@@ -57,9 +59,14 @@ const bool registered = [] {
     const auto tree = [](void (*build)(bmTreeView *)) {
         return [build](benchmark::State &st, db::Connection &) {
             bmTreeView view;
+            // Shown and painted as its user sees it, the size of the floor's window.
+            view.resize(1024, 700);
+            view.show();
+            QCoreApplication::processEvents();
             int nodes = 0;
             for (auto _ : st) {
                 build(&view);
+                QCoreApplication::processEvents();
                 nodes = view.NodeCount();
             }
             st.counters["nodes"] = nodes;
@@ -67,13 +74,16 @@ const bool registered = [] {
     };
     // Each tree's floor reads its rows in its order (by name in the
     // Vietnamese collation where it sorts by name) and builds the same nodes
-    // with a plain model.
+    // with a plain model, painted in a plain view shown as a window.
     const auto treeFloor = [](const std::function<int(db::Connection &, benchkit::PlainTree &)> &build) {
         return [build](benchmark::State &st, db::Connection &c) {
             benchkit::PlainTree tree;
+            tree.showWindow();
             int nodes = 0;
-            for (auto _ : st)
+            for (auto _ : st) {
                 nodes = build(c, tree);
+                QCoreApplication::processEvents();
+            }
             st.counters["nodes"] = nodes;
         };
     };
