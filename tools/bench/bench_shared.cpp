@@ -87,9 +87,9 @@ const bool registered = [] {
             st.counters["nodes"] = nodes;
         };
     };
-    const auto groupTree = [](const QString &sql, const QString &nameColumn) {
-        return [sql, nameColumn](db::Connection &c, benchkit::PlainTree &tree) {
-            return benchkit::groupTreeFloor(c, tree, sql.arg(db::dialect::orderText(c, nameColumn)), {gMaUser});
+    const auto groupTree = [](const QString &sql, const QString &nameColumn, const QString *kept) {
+        return [sql, nameColumn, kept](db::Connection &c, benchkit::PlainTree &tree) {
+            return benchkit::groupTreeFloor(c, tree, sql.arg(db::dialect::orderText(c, nameColumn)), {gMaUser}, *kept);
         };
     };
     benchkit::figure("Tree of home classes",
@@ -100,11 +100,11 @@ const bool registered = [] {
     benchkit::figure("Tree of units", tree([](bmTreeView *t) { modTree::LoadTreeDonvi(t, nullptr); }),
                      treeFloor(groupTree(QStringLiteral("SELECT MaDV, Donvi, MaDVcha FROM Donvi WHERE MaDV IN "
                                                         "(SELECT MaDV FROM RightsDonvi WHERE MaUser = ? AND Ok = 1) ORDER BY %1, MaDV"),
-                                         QStringLiteral("Donvi"))));
+                                         QStringLiteral("Donvi"), &gKeyDVLuu)));
     benchkit::figure("Tree of room groups", tree([](bmTreeView *t) { modTree::LoadTreeNhomphong(t, nullptr); }),
                      treeFloor(groupTree(QStringLiteral("SELECT MaNP, Nhomphong, MaNPcha FROM Nhomphong WHERE MaNP IN "
                                                         "(SELECT MaNP FROM RightsNhomphong WHERE MaUser = ? AND Ok = 1) ORDER BY %1, MaNP"),
-                                         QStringLiteral("Nhomphong"))));
+                                         QStringLiteral("Nhomphong"), &gKeyNPLuu)));
 
     // Deleting a graduate with the whole of a student's history, committed as
     // the user's delete is and put back after each run (untimed); the floor

@@ -100,13 +100,16 @@ const bool registered = [] {
         [](benchmark::State &st, db::Connection &c) {
             readWindowFrame(c);
             benchkit::PlainTree tree;
+            // With the pictures the window's trees show.
+            const std::unique_ptr<bmImageList> images(bmImageList::treeImages());
+            tree.setImages(images.get());
             tree.showWindow();
             const auto shown = [](int built) {
                 QCoreApplication::processEvents();
                 return built;
             };
-            const auto groups = [&](const QString &sql, const QString &name) {
-                return shown(benchkit::groupTreeFloor(c, tree, sql.arg(db::dialect::orderText(c, name)), {gMaUser}));
+            const auto groups = [&](const QString &sql, const QString &name, const QString &kept) {
+                return shown(benchkit::groupTreeFloor(c, tree, sql.arg(db::dialect::orderText(c, name)), {gMaUser}, kept));
             };
             int nodes = 0;
             for (auto _ : st) {
@@ -115,10 +118,10 @@ const bool registered = [] {
                 nodes += shown(benchkit::sectionTreeFloor(c, tree));
                 nodes += groups(QStringLiteral("SELECT MaDV, Donvi, MaDVcha FROM Donvi WHERE MaDV IN "
                                                "(SELECT MaDV FROM RightsDonvi WHERE MaUser = ? AND Ok = 1) ORDER BY %1, MaDV"),
-                                QStringLiteral("Donvi"));
+                                QStringLiteral("Donvi"), gKeyDVLuu);
                 nodes += groups(QStringLiteral("SELECT MaNP, Nhomphong, MaNPcha FROM Nhomphong WHERE MaNP IN "
                                                "(SELECT MaNP FROM RightsNhomphong WHERE MaUser = ? AND Ok = 1) ORDER BY %1, MaNP"),
-                                QStringLiteral("Nhomphong"));
+                                QStringLiteral("Nhomphong"), gKeyNPLuu);
             }
             st.counters["nodes"] = nodes;
         });
