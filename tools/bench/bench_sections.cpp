@@ -7,6 +7,7 @@
 #include "BenchKit.h"
 
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QDateTime>
 
 #include "gen/Generator.h"
@@ -64,6 +65,7 @@ const bool registered = [] {
     benchkit::figure(
         "Move 300 pending requests of a section into enrolments with tuition",
         [](benchmark::State &st, db::Connection &c) {
+            benchkit::quietPlatform();
             const QString code = prepare(c);
             benchkit::Keep keep(c);
             keepMove(keep, code);
@@ -72,11 +74,16 @@ const bool registered = [] {
             gKeyLHP = code;
             frmDSLHP w;
             w.chkDangky->setChecked(true);
+            w.resize(1024, 700); // as the floor's grid
+            w.show();
             w.LoadData();
-            // Each move commits, as the user's does, and the list is reloaded after it.
+            QCoreApplication::processEvents();
+            // Each move commits, as the user's does, and the list is reloaded
+            // after it and painted.
             for (auto _ : st) {
                 benchmark::DoNotOptimize(modDangky::CapnhatDangky(code));
                 w.LoadData();
+                QCoreApplication::processEvents();
                 keep.putBack(st);
             }
             gKeyLHP = before;
@@ -87,6 +94,7 @@ const bool registered = [] {
         // changes (found by one untimed move) written, and the section's
         // count set, in one committed transaction.
         [](benchmark::State &st, db::Connection &c) {
+            benchkit::quietPlatform();
             const QString code = prepare(c);
             benchkit::Keep keep(c);
             keepMove(keep, code);
@@ -123,7 +131,9 @@ const bool registered = [] {
                                   + db::codelist::in(c, QStringLiteral("B.MaSV"), codes, movedParams);
             benchkit::noteFloor("the requests made enrolments (with the move's new-course mark) and marked, the fee rows the move "
                                 "changes, the section's count and the log line written, committed");
+            // The list open before the click, shown as the window is.
             benchkit::PlainGrid grid;
+            grid.showWindow();
             for (auto _ : st) {
                 db::Transaction tx(c);
                 benchkit::readAll(c, QStringLiteral("SELECT MaSV FROM Dangkyhoc WHERE MaLHP = ? AND Capnhat = 0 ORDER BY Thoidiem, MaSV"), {code});
@@ -152,6 +162,7 @@ const bool registered = [] {
                                             "ON E.MaSV = S.MaSV LEFT JOIN Lop L ON L.MaL = S.MaL WHERE E.MaLHP = ? AND E.Capnhat = 0 "
                                             "ORDER BY E.Thoidiem, S.MaSV"),
                           {code});
+                QCoreApplication::processEvents();
                 keep.putBack(st);
             }
             st.counters["changed"] = double(changed.size());
