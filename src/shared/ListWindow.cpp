@@ -154,7 +154,9 @@ void SetBusy(QWidget *window, bool on)
     else if (on)
         delete hold;
     // Showing the waiting notice lets the window paint: once is enough.
-    if (!ShowBusyPointer(!on))
+    // Going idle paints nothing here: the event loop the window returns
+    // to paints what the work changed, once.
+    if (!ShowBusyPointer(!on) && !on)
         QCoreApplication::processEvents();
 }
 

@@ -2,6 +2,7 @@
 
 #include "grades/StudentRecord.h"
 #include "grades/modDiem.h"
+#include "results/GradeEntry.h"
 #include "results/modRenluyen.h"
 #include "shared/Globals.h"
 #include "shared/db/CodeList.h"
@@ -93,6 +94,83 @@ qint64 RecordFloor::run(db::Connection &c, QWidget &form, std::vector<std::uniqu
         rows += grids.back()->fill(c, sql, {m_maSV});
         tabs->addTab(grids.back()->view(), QString::number(grids.size()));
     }
+    return rows;
+}
+
+GradeEntryFloor::GradeEntryFloor(db::Connection &c, const QString &section) : m_section(section)
+{
+    const Untimed untimed;
+    m_formula = c.scalar(QStringLiteral("SELECT MaCT1 FROM LopHP WHERE MaLHP = ?"), {section}).toString();
+    using R = gradeentry::Role;
+    for (const gradeentry::Column &col : gradeentry::load(section, {1, 1}).columns)
+        if (col.role != R::Mean && col.role != R::FourPoint)
+            m_shown.append({col.key, int(col.role)});
+}
+
+qint64 GradeEntryFloor::run(db::Connection &c, PlainGrid &grid) const
+{
+    using R = gradeentry::Role;
+    qint64 rows = readAll(c, QStringLiteral("SELECT Tenlop, MaHP, MaCT1, MaCT2, NhapdiemKiemtraL1, NhapdiemThiL1 FROM LopHP WHERE MaLHP = ?"),
+                          {m_section})
+                  + readAll(c, QStringLiteral("SELECT A.Trongso, B.Viettat FROM Congthuc1CT A JOIN Loaidiem B ON A.MaLD = B.MaLD "
+                                              "WHERE A.MaCT1 = ? AND B.MaLD <> '001' ORDER BY B.TT, B.MaLD"),
+                            {m_formula})
+                  + readAll(c, QStringLiteral("SELECT Viettat FROM Loaidiem WHERE MaLD = '001'"))
+                  + readAll(c, QStringLiteral("SELECT MaND, Ok FROM Rights WHERE MaUser = ? AND MaND IN (?, ?)"),
+                            {gMaUser, QStringLiteral("QL_KQHT_NDL1_KTR"), QStringLiteral("QL_KQHT_NDL1_THI")});
+    // The marks of each student, as the window writes them in its cells.
+    QHash<QString, QVector<QString>> marks;
+    QVector<int> at;
+    int code = -1;
+    forEach(c, QStringLiteral("SELECT * FROM KetquaLopHP1 WHERE MaLHP = ?"), {m_section}, [&](const QSqlQuery &q) {
+        if (code < 0) {
+            const QSqlRecord r = q.record();
+            code = r.indexOf(QStringLiteral("MaSV"));
+            for (const Shown &s : m_shown)
+                at << r.indexOf(s.key);
+        }
+        QVector<QString> &cells = marks[q.value(code).toString().toUpper()];
+        for (int i = 0; i < int(m_shown.size()); ++i) {
+            const QVariant v = at.at(i) < 0 ? QVariant() : q.value(at.at(i));
+            if (v.isNull()) {
+                cells << QString();
+                continue;
+            }
+            switch (R(m_shown.at(i).role)) {
+            case R::AttemptGrade:
+            case R::Grade:
+                cells << modDiem::gradeText(v.toFloat());
+                break;
+            case R::Fail:
+                cells << QString::number(v.toInt());
+                break;
+            case R::Letter:
+            case R::Note:
+                cells << v.toString();
+                break;
+            default:
+                cells << QString::number(v.toFloat(), 'g', 7);
+            }
+        }
+        ++rows;
+    });
+    QVector<QString> cells;
+    int number = 0;
+    const int columns = 5 + int(m_shown.size());
+    forEach(c, QStringLiteral("SELECT A.MaSV, A.Maso, A.Holot, A.Ten, A.Ngaysinh, B.ThiL1, B.MaLHP FROM SinhvienLopHP B "
+                              "JOIN Sinhvien A ON A.MaSV = B.MaSV WHERE B.MaLHP = ? ORDER BY B.TT, A.MaSV"),
+            {m_section}, [&](const QSqlQuery &q) {
+                const QDate born = db::Value(q.value(4)).toDate();
+                cells << QString::number(++number) << q.value(1).toString() << q.value(2).toString() << q.value(3).toString()
+                      << (born.isValid() ? born.toString(QStringLiteral("dd/MM/yyyy")) : QString());
+                const auto m = marks.constFind(q.value(0).toString().toUpper());
+                if (m == marks.constEnd())
+                    cells.resize(cells.size() + m_shown.size());
+                else
+                    cells << m.value();
+                ++rows;
+            });
+    grid.show(columns, std::move(cells));
     return rows;
 }
 

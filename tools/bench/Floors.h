@@ -2,7 +2,8 @@
 // The floors of windows that more than one bench times (in the process of
 // the figures, and opened the first time in a fresh process): the student
 // list of some classes, a student's record window, and the cumulative
-// summary window of a course year with the figures it stores.
+// summary window of a course year with the figures it stores, and the grade
+// entry window of a section.
 #include "BenchKit.h"
 
 #include <QWidget>
@@ -44,6 +45,27 @@ public:
 private:
     QString m_maSV;
     QStringList m_lookups, m_boxes;
+};
+
+// The grade entry window's floor: the section's header and its weights'
+// names, the rights the window checks, its students in their order and its
+// mark rows, and the cells the window shows (its number, the student's
+// number, names and birth day, the marks and grades of the shown columns as
+// the window writes them) in a plain grid. The sheet's columns are the
+// window's own, taken once untimed as a list floor takes its shown columns.
+class GradeEntryFloor {
+public:
+    GradeEntryFloor(db::Connection &c, const QString &section);
+    // Reads the rows into the grid; returns the rows read.
+    qint64 run(db::Connection &c, PlainGrid &grid) const;
+
+private:
+    struct Shown {
+        QString key;
+        int role; // gradeentry::Role
+    };
+    QString m_section, m_formula;
+    QVector<Shown> m_shown;
 };
 
 // The course year (level C) with the most students among those already

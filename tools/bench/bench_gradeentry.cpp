@@ -1,11 +1,13 @@
-// Grade entry and grade sheets on the generated institution: a section of
-// about 120 students loaded, and saved in its window (the grid refilled) with
-// a mark typed for each or for one, and the grade sheets of 50
-// sections laid out and written to PDF, each beside a plain read of the rows
-// it reads (for the save, also a plain update of the rows it writes, committed;
+// Grade entry and grade sheets on the generated institution: the window of a
+// section of about 120 students opened and shown, and saved in its window
+// (the grid refilled) with a mark typed for each or for one, and the grade
+// sheets of 50 sections laid out and written to PDF, each beside a plain
+// read of the rows it reads (for the opening, its cells shown in a plain
+// grid; for the save, also a plain update of the rows it writes, committed;
 // for the sheets, the same pages written by a plain painter).
 // Figures only.
 #include "BenchKit.h"
+#include "Floors.h"
 
 #include "reports/Layout.h"
 #include "reports/Render.h"
@@ -42,12 +44,21 @@ QStringList fiftySections(db::Connection &c)
     return out;
 }
 
+// The window opened on the section, shown and painted; closed untimed.
 void loadSection(benchmark::State &st, db::Connection &c)
 {
     const QString section = sectionNear120(c);
+    benchkit::quietPlatform();
     int rows = 0;
-    for (auto _ : st)
-        rows = int(gradeentry::load(section, {1, 1}).students.size());
+    for (auto _ : st) {
+        auto w = std::make_unique<frmNhapdiem>(section, gradeentry::Variant{1, 1});
+        w->resize(1024, 700); // as the floor's grid
+        w->show();
+        QCoreApplication::processEvents();
+        rows = w->grid()->Rows();
+        const benchkit::BetweenRuns between(st);
+        w.reset();
+    }
     st.counters["rows"] = rows;
 }
 
@@ -180,29 +191,20 @@ benchkit::Body saveSection(int students, bool later = false)
     };
 }
 
-// The load's floor: the section's header and its weights' names, the right
-// the window checks, its students in their order and its mark rows.
+// The load's floor (benchkit::GradeEntryFloor): the window's reads and its
+// shown cells in a plain grid shown as a window.
 void readSection(benchmark::State &st, db::Connection &c)
 {
-    const QString section = sectionNear120(c);
-    const QString formula = [&] {
-        const benchkit::Untimed choice; // the bench's look-up, not the floor's read
-        return c.scalar(QStringLiteral("SELECT MaCT1 FROM LopHP WHERE MaLHP = ?"), {section}).toString();
-    }();
+    const benchkit::GradeEntryFloor floor(c, sectionNear120(c));
+    benchkit::quietPlatform();
     qint64 rows = 0;
-    for (auto _ : st)
-        rows = benchkit::readAll(c, QStringLiteral("SELECT Tenlop, MaHP, MaCT1, MaCT2, NhapdiemKiemtraL1, NhapdiemThiL1 FROM LopHP WHERE MaLHP = ?"),
-                                 {section})
-               + benchkit::readAll(c, QStringLiteral("SELECT A.Trongso, B.Viettat FROM Congthuc1CT A JOIN Loaidiem B ON A.MaLD = B.MaLD "
-                                                     "WHERE A.MaCT1 = ? AND B.MaLD <> '001' ORDER BY B.TT, B.MaLD"),
-                                   {formula})
-               + benchkit::readAll(c, QStringLiteral("SELECT Viettat FROM Loaidiem WHERE MaLD = '001'"))
-               + benchkit::readAll(c, QStringLiteral("SELECT MaND, Ok FROM Rights WHERE MaUser = ? AND MaND IN (?, ?)"),
-                                   {gMaUser, QStringLiteral("QL_KQHT_NDL1_KTR"), QStringLiteral("QL_KQHT_NDL1_THI")})
-               + benchkit::readAll(c, QStringLiteral("SELECT A.MaSV, A.Maso, A.Holot, A.Ten, A.Ngaysinh, B.ThiL1, B.MaLHP FROM SinhvienLopHP B "
-                                                     "JOIN Sinhvien A ON A.MaSV = B.MaSV WHERE B.MaLHP = ? ORDER BY B.TT, A.MaSV"),
-                                   {section})
-               + benchkit::readAll(c, QStringLiteral("SELECT * FROM KetquaLopHP1 WHERE MaLHP = ?"), {section});
+    for (auto _ : st) {
+        auto grid = std::make_unique<benchkit::PlainGrid>();
+        rows = floor.run(c, *grid);
+        grid->showWindow();
+        const benchkit::BetweenRuns between(st);
+        grid.reset();
+    }
     st.counters["rows"] = double(rows);
 }
 

@@ -14,9 +14,11 @@
 #include "shared/controls/bmSheet.h"
 #include "shared/db/CodeList.h"
 #include "shared/db/Dialect.h"
+#include "shared/db/Value.h"
 #include "students/StudentList.h"
 
 #include <QApplication>
+#include <QSqlQuery>
 #include <memory>
 
 namespace {
@@ -257,21 +259,49 @@ void openRecordList(benchmark::State &st, db::Connection &c)
 }
 
 // The record list's floor: the register's column set, the chosen students'
-// columns of the list's column set with their class names in the list's
-// order, the code and name of each look-up a column names (one statement),
-// and the right the window checks; the rows in a plain grid shown as a window.
+// columns of the list's column set (the hidden ones too, as the window reads
+// them to show them again) with their class names in the list's order, the
+// code and name of each look-up a column names (one statement), and the
+// right the window checks; the cells the window shows (its number, the
+// shown columns with the names of coded cells and dates as days, the class)
+// in a plain grid shown as a window.
 void readRecordList(benchmark::State &st, db::Connection &c)
 {
-    QStringList select{QStringLiteral("A.MaSV"), QStringLiteral("B.Tenlop")}, lookups;
+    enum Kind { Text, Date, Check, Lookup };
+    struct Shown {
+        int at; // in the query's row
+        Kind kind;
+        int names; // the look-up's map
+    };
+    const QVector<recordlist::Column> columns = [] {
+        const benchkit::Untimed setup; // the window's columns, taken as a list floor takes its shown columns
+        return recordlist::Columns();
+    }();
+    QStringList select{QStringLiteral("B.Tenlop")}, lookups;
     const QVector<TruongFK> fks = gDSTruongSV.mid(0, gSoTruongSV);
-    for (const recordlist::Column &col : recordlist::Columns()) {
+    QVector<int> namesOf(fks.size(), -1);
+    QVector<Shown> shown;
+    for (const recordlist::Column &col : columns) {
         select << QStringLiteral("A.") + col.col.key;
+        int names = -1;
         if (col.col.lookup > 0 && col.col.lookup <= fks.size()) {
-            const TruongFK &fk = fks.at(col.col.lookup - 1);
-            lookups << QStringLiteral("SELECT %1, %2 FROM %3").arg(fk.KeyColumn, fk.NameColumn, fk.Table);
+            int &n = namesOf[col.col.lookup - 1];
+            if (n < 0) {
+                n = int(lookups.size());
+                const TruongFK &fk = fks.at(col.col.lookup - 1);
+                lookups << QStringLiteral("SELECT %1, %2, %3 FROM %4").arg(n).arg(fk.KeyColumn, fk.NameColumn, fk.Table);
+            }
+            names = n;
         }
+        const int kind = col.col.kind;
+        if (col.shown)
+            shown.append({int(select.size()) - 1,
+                          names >= 0                                                           ? Lookup
+                          : kind == bmSheet::KindDate || kind == bmSheet::KindFixedDate   ? Date
+                          : kind == bmSheet::KindCheck || kind == bmSheet::KindFixedCheck ? Check
+                                                                                           : Text,
+                          names});
     }
-    lookups.removeDuplicates();
     db::Params params;
     const QString sql = QStringLiteral("SELECT %1 FROM Sinhvien A INNER JOIN Lop B ON A.MaL = B.MaL WHERE %2 ORDER BY %3, A.TT, A.MaSV")
                             .arg(select.join(QStringLiteral(", ")), db::codelist::in(c, QStringLiteral("A.MaSV"), chosen(c), params),
@@ -282,10 +312,42 @@ void readRecordList(benchmark::State &st, db::Connection &c)
         auto grid = std::make_unique<benchkit::PlainGrid>();
         benchkit::readAll(c, QStringLiteral("SELECT FldName, Tencot, Align, Width FROM TabCfg2 WHERE Show = 1 ORDER BY TT"));
         benchkit::readAll(c, QStringLiteral("SELECT Ok FROM Rights WHERE MaUser = ? AND MaND = ?"), {gMaUser, QStringLiteral("CC_CLOP")});
+        QVector<QHash<QString, QString>> names(lookups.size());
         if (!lookups.isEmpty())
-            benchkit::readAll(c, lookups.join(QStringLiteral(" UNION ALL ")));
-        rows = grid->fill(c, sql, params);
+            benchkit::forEach(c, lookups.join(QStringLiteral(" UNION ALL ")), {},
+                              [&names](const QSqlQuery &q) { names[q.value(0).toInt()].insert(q.value(1).toString(), q.value(2).toString()); });
+        QVector<QString> cells;
+        qint64 n = 0;
+        benchkit::forEach(c, sql, params, [&](const QSqlQuery &q) {
+            cells << QString::number(++n);
+            for (const Shown &s : std::as_const(shown)) {
+                const QVariant v = q.value(s.at);
+                if (v.isNull()) {
+                    cells << QString();
+                    continue;
+                }
+                switch (s.kind) {
+                case Lookup:
+                    cells << names.at(s.names).value(v.toString());
+                    break;
+                case Date: {
+                    const QDate d = db::Value(v).toDate();
+                    cells << (d.isValid() ? d.toString(QStringLiteral("dd/MM/yyyy")) : v.toString());
+                    break;
+                }
+                case Check:
+                    cells << (db::Value(v).toBool() ? QStringLiteral("1") : QStringLiteral("0"));
+                    break;
+                case Text:
+                    cells << v.toString();
+                    break;
+                }
+            }
+            cells << q.value(0).toString();
+        });
+        grid->show(int(shown.size()) + 2, std::move(cells));
         grid->showWindow();
+        rows = n;
         const benchkit::BetweenRuns between(st);
         grid.reset();
     }

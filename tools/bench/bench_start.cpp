@@ -330,12 +330,14 @@ const QVector<FirstOpening> &firstOpenings()
              return o;
          },
          [](const Chosen &o) -> QWidget * { return new frmNhapdiem(o.section, gradeentry::Variant{1, 1}); },
-         [](db::Connection &c, const Chosen &o) {
-             return gridFloor(c,
-                              QStringLiteral("SELECT A.MaSV, A.Maso, A.Holot, A.Ten, A.Ngaysinh, K.* FROM SinhvienLopHP B "
-                                             "JOIN Sinhvien A ON A.MaSV = B.MaSV LEFT JOIN KetquaLopHP1 K ON K.MaLHP = B.MaLHP "
-                                             "AND K.MaSV = B.MaSV WHERE B.MaLHP = ? ORDER BY B.TT, A.MaSV"),
-                              {o.section});
+         [](db::Connection &c, const Chosen &o) -> Floor {
+             auto floor = std::make_shared<benchkit::GradeEntryFloor>(c, o.section);
+             return [&c, floor] {
+                 auto grid = std::make_shared<benchkit::PlainGrid>();
+                 floor->run(c, *grid);
+                 grid->showWindow();
+                 return std::shared_ptr<void>(grid);
+             };
          }},
         {"student record",
          [](db::Connection &c) {

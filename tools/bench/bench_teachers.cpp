@@ -1,17 +1,19 @@
 // The teacher list window on the generated institution: every teacher of
 // every unit listed at once (lookups, column set, the load and the grid) with
 // eleven columns shown, five of them lookups, beside a plain read of the
-// same rows. Figures only.
+// same rows shown as the window shows them. Figures only.
 #include "BenchKit.h"
 
 #include "shared/Globals.h"
 #include "shared/controls/bmSheet.h"
 #include "shared/db/CodeList.h"
+#include "shared/db/Value.h"
 #include "teachers/TeacherList.h"
 #include "teachers/Workload.h"
 #include "teachers/frmDSGV.h"
 
 #include <QApplication>
+#include <QSqlQuery>
 #include <memory>
 
 namespace {
@@ -70,21 +72,50 @@ void openTeacherList(benchmark::State &st, db::Connection &c)
     st.counters["rows"] = rows;
 }
 
-// The floor: the window's frame (column sets, rights, the shown look-ups)
-// and its teachers with the shown columns, in its order, in a plain grid
-// shown as a window.
+// The floor: the window's frame (column sets, rights, the names of the
+// look-ups its columns name) and its teachers with the set's columns, in its
+// order; the cells the window shows (its number, the shown columns with
+// names for codes and days for dates) in a plain grid shown as a window.
 void readTeacherList(benchmark::State &st, db::Connection &c)
 {
     benchkit::Keep keep(c);
     showTeacherColumns(c, keep);
     teacherlist::LoadDSTruongGV();
+    const QVector<TruongFK> fks = gDSTruongGV.mid(0, gSoTruongGV);
     const benchkit::ListWindow window{QStringLiteral("Giaovien"), QStringLiteral("TabCfgGV"), QStringLiteral("TabCfgGV2"),
                                       {QStringLiteral("QL_HS_GV_ADD"), QStringLiteral("QL_HS_GV_EDT"), QStringLiteral("QL_HS_GV_DEL"),
                                        QStringLiteral("QL_HS_GV_MOVE")},
-                                      gDSTruongGV.mid(0, gSoTruongGV)};
-    const QStringList shown = window.shown(c);
-    QStringList columns{QStringLiteral("MaGV")};
-    columns << shown;
+                                      fks};
+    // The set's columns as the window takes them: what each shows.
+    enum Kind { Text, Day, Tick, Name };
+    struct Shown {
+        int at; // in the query's row
+        Kind kind;
+        int names; // the look-up's map
+    };
+    QStringList columns{QStringLiteral("MaGV")}, lookups;
+    QVector<int> mapOf(fks.size(), -1);
+    QVector<Shown> shown;
+    for (const listcols::ListColumn &col : teacherlist::ColumnSet()) {
+        columns << col.key;
+        Shown s{int(columns.size()) - 1,
+                col.kind == bmSheet::KindDate || col.kind == bmSheet::KindFixedDate     ? Day
+                : col.kind == bmSheet::KindCheck || col.kind == bmSheet::KindFixedCheck ? Tick
+                                                                                         : Text,
+                -1};
+        if (col.lookup > 0 && col.lookup <= fks.size()) {
+            int &map = mapOf[col.lookup - 1];
+            if (map < 0) {
+                map = int(lookups.size());
+                const TruongFK &fk = fks.at(col.lookup - 1);
+                lookups << QStringLiteral("SELECT %1, %2, %3 FROM %4").arg(map).arg(fk.KeyColumn, fk.NameColumn, fk.Table);
+            }
+            s.kind = Name;
+            s.names = map;
+        }
+        if (col.width != 0)
+            shown << s;
+    }
     db::Params params;
     const QString sql = QStringLiteral("SELECT %1 FROM Giaovien WHERE %2 ORDER BY TT NULLS FIRST, MaGV")
                             .arg(columns.join(QStringLiteral(", ")), db::codelist::in(c, QStringLiteral("MaDV"), allUnits(c), params));
@@ -92,9 +123,34 @@ void readTeacherList(benchmark::State &st, db::Connection &c)
     qint64 rows = 0;
     for (auto _ : st) {
         auto grid = std::make_unique<benchkit::PlainGrid>();
-        window.readFrame(c, shown);
-        rows = grid->fill(c, sql, params);
+        window.readFrame(c, {});
+        QVector<QHash<QString, QString>> names(lookups.size());
+        if (!lookups.isEmpty())
+            benchkit::forEach(c, lookups.join(QStringLiteral(" UNION ALL ")), {},
+                              [&names](const QSqlQuery &q) { names[q.value(0).toInt()].insert(q.value(1).toString(), q.value(2).toString()); });
+        QVector<QString> cells;
+        qint64 n = 0;
+        benchkit::forEach(c, sql, params, [&](const QSqlQuery &q) {
+            cells << QString::number(++n);
+            for (const Shown &s : std::as_const(shown)) {
+                const QVariant v = q.value(s.at);
+                if (v.isNull()) {
+                    cells << QString();
+                } else if (s.kind == Name) {
+                    cells << names.at(s.names).value(v.toString());
+                } else if (s.kind == Day) {
+                    const QDate d = db::Value(v).toDate();
+                    cells << (d.isValid() ? d.toString(QStringLiteral("dd/MM/yyyy")) : v.toString());
+                } else if (s.kind == Tick) {
+                    cells << (db::Value(v).toBool() ? QStringLiteral("1") : QStringLiteral("0"));
+                } else {
+                    cells << v.toString();
+                }
+            }
+        });
+        grid->show(1 + int(shown.size()), std::move(cells));
         grid->showWindow();
+        rows = n;
         const benchkit::BetweenRuns between(st);
         grid.reset();
     }
