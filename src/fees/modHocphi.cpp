@@ -275,59 +275,60 @@ bool chargedBy(const Scope &s, const Enrolment &e)
     return false;
 }
 
-// What each of the held students paid, by upper-case code.
-QHash<QString, qint64> paidBy(const QStringList &students)
-{
-    QHash<QString, qint64> paid;
-    db::Params p{MaKTHocphi};
-    gConnection.forEach(QStringLiteral("SELECT MaSV, SUM(Sotien) FROM Hocphi WHERE MaKT = ? AND %1 GROUP BY MaSV")
-                            .arg(db::codelist::inOne(gConnection, QStringLiteral("MaSV"), students, p)),
-                        p, [&](const QSqlQuery &q) { paid.insert(q.value(0).toString().toUpper(), fees::money(db::Value(q.value(1)))); });
-    return paid;
-}
-
 // The held students' enrolments charged and their payments spread, read and
 // computed under their locks; every row that differs from what is stored is
-// added to update, which writes them back in a few statements. With the
-// allocation, the held students' enrolments are read whole once (what they
-// hold is summed from them) and their payments once; the charges alone read
-// only the rows they charge.
+// added to update, which writes them back in a few statements. The charged
+// rows are read, and each student's two totals (what he paid, what his
+// enrolments hold); only a student whose payments and allocation then differ
+// has all his enrolments read and walked, so a move into a section reads its
+// students' histories only where money must be spread again.
 void settle(const Scope &scope, bool charges, bool allocation, const QString &progressText, db::RowUpdate &update)
 {
     QVector<Enrolment> rows; // every enrolment that may change, each once
     QHash<QString, qint64> heldBefore; // what the charges released, by student
-    QHash<QString, qint64> held;       // what the enrolments hold as stored, by student
     const QStringList &students = scope.kind == Scope::Students ? scope.students : scope.only;
-    if (allocation) {
-        db::Params p;
-        rows = loadRows(db::codelist::inOne(gConnection, QStringLiteral("B.MaSV"), students, p), p);
-    } else {
+    if (charges) {
         db::Params p;
         rows = loadRows(chargedIn(scope, p), p);
     }
     int charged = 0;
     for (Enrolment &e : rows) {
-        const QString student = e.maSV.toUpper();
-        held[student] += e.danop.value_or(0);
-        if (!charges || (allocation && !chargedBy(scope, e)))
-            continue;
         const qint64 before = e.danop.value_or(0);
         charge(e);
-        heldBefore[student] += e.danop.value_or(0) - before;
+        heldBefore[e.maSV.toUpper()] += e.danop.value_or(0) - before;
         ++charged;
     }
     std::optional<modFillbar::Progress> progress;
     if (!progressText.isEmpty())
         progress.emplace(qint32(charged), progressText);
-    if (allocation && !rows.isEmpty()) {
-        const QHash<QString, qint64> paid = paidBy(students);
-        QHash<QString, QVector<Enrolment *>> byStudent;
-        for (Enrolment &e : rows)
-            byStudent[e.maSV.toUpper()].append(&e);
-        // Only students whose payments and allocation differ are walked.
-        for (auto it = byStudent.begin(); it != byStudent.end(); ++it)
-            if (paid.value(it.key()) != held.value(it.key()) + heldBefore.value(it.key()))
+    if (allocation && !students.isEmpty()) {
+        QHash<QString, qint64> paid, held;
+        totals(scope, paid, held);
+        QStringList walked;
+        QSet<QString> walkedKeys;
+        for (auto it = held.cbegin(); it != held.cend(); ++it)
+            if (paid.value(it.key()) != it.value() + heldBefore.value(it.key())) {
+                walked << it.key();
+                walkedKeys.insert(it.key());
+            }
+        if (!walked.isEmpty()) {
+            // Their enrolments read whole, in the order money is given; a
+            // charged one among them is charged again from what is stored.
+            db::Params p;
+            QVector<Enrolment> whole = loadRows(db::codelist::inOne(gConnection, QStringLiteral("B.MaSV"), walked, p), p);
+            QHash<QString, QVector<Enrolment *>> byStudent;
+            for (Enrolment &e : whole) {
+                if (charges && chargedBy(scope, e))
+                    charge(e);
+                byStudent[e.maSV.toUpper()].append(&e);
+            }
+            for (auto it = byStudent.begin(); it != byStudent.end(); ++it)
                 allocate(it.value(), paid.value(it.key()));
+            rows.erase(std::remove_if(rows.begin(), rows.end(),
+                                      [&](const Enrolment &e) { return walkedKeys.contains(e.maSV.toUpper()); }),
+                       rows.end());
+            rows += whole;
+        }
     }
     for (const Enrolment &e : std::as_const(rows))
         if (e.differs())

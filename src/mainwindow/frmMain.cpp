@@ -358,7 +358,7 @@ int frmMain::leftPaneWidth() const
     for (int tab = 1; tab <= mainlists::kTabs; ++tab) {
         const bmTreeView *t = tree(tab);
         if (t && t->NodeCount() > 0)
-            widest = std::max(widest, static_cast<const QAbstractItemView *>(t)->sizeHintForColumn(0));
+            widest = std::max(widest, t->NamesWidth());
     }
     return std::max(fixed, around + widest);
 }

@@ -7,6 +7,9 @@
 #include "shared/modGlobal.h"
 #include "shared/modHethong.h"
 
+#include <QSet>
+#include <QSqlQuery>
+
 namespace {
 
 const QString kRecount = QStringLiteral(
@@ -17,6 +20,12 @@ const QString kRecount = QStringLiteral(
 const QString kEarlier = QStringLiteral(
     "EXISTS (SELECT 1 FROM SinhvienLopHP E JOIN LopHP F ON F.MaLHP = E.MaLHP, LopHP L "
     "WHERE L.MaLHP = ? AND E.MaSV = %1 AND F.MaHP = L.MaHP AND F.MaHK < L.MaHK)");
+
+// The same test for many students at once: the students enrolled in the
+// section's course in an earlier term, found once.
+const QString kEarlierStudents = QStringLiteral(
+    "%1 IN (SELECT E.MaSV FROM SinhvienLopHP E JOIN LopHP F ON F.MaLHP = E.MaLHP "
+    "JOIN LopHP L ON F.MaHP = L.MaHP AND F.MaHK < L.MaHK WHERE L.MaLHP = ?)");
 
 // What the move says when another workstation's write still stood in its
 // way (a database that stayed busy).
@@ -51,20 +60,31 @@ int CapnhatDangky(const QString &maLHP)
                 db::lockOwners(c, QStringLiteral("Hocphi"), moved);
             },
             [&] {
-                c.exec(QStringLiteral("INSERT INTO SinhvienLopHP (MaSV, MaLHP) SELECT D.MaSV, D.MaLHP FROM Dangkyhoc D "
+                // A student already enrolled keeps his row, its three columns
+                // rewritten; the others are enrolled with them in one insert.
+                QSet<QString> requested;
+                for (const QString &sv : std::as_const(moved))
+                    requested.insert(sv.toUpper());
+                bool anyEnrolled = false;
+                c.forEach(QStringLiteral("SELECT MaSV FROM SinhvienLopHP WHERE MaLHP = ?"), {maLHP},
+                          [&](const QSqlQuery &q) { anyEnrolled = anyEnrolled || requested.contains(q.value(0).toString().toUpper()); });
+                if (anyEnrolled)
+                    c.exec(QStringLiteral("UPDATE SinhvienLopHP SET ThiL1 = 1, "
+                                          "Thoidiem = (SELECT D.Thoidiem FROM Dangkyhoc D WHERE D.MaSV = SinhvienLopHP.MaSV "
+                                          "AND D.MaLHP = SinhvienLopHP.MaLHP), "
+                                          "Dangkymoi = CASE WHEN %1 THEN 0 ELSE 1 END "
+                                          "WHERE MaLHP = ? AND MaSV IN (SELECT MaSV FROM Dangkyhoc WHERE MaLHP = ? AND Capnhat = 0)")
+                               .arg(kEarlier.arg(QStringLiteral("SinhvienLopHP.MaSV"))),
+                           {maLHP, maLHP, maLHP});
+                c.exec(QStringLiteral("INSERT INTO SinhvienLopHP (MaSV, MaLHP, Thoidiem, ThiL1, Dangkymoi) "
+                                      "SELECT D.MaSV, D.MaLHP, D.Thoidiem, 1, CASE WHEN %1 THEN 0 ELSE 1 END FROM Dangkyhoc D "
                                       "WHERE D.MaLHP = ? AND D.Capnhat = 0 AND NOT EXISTS "
-                                      "(SELECT 1 FROM SinhvienLopHP S WHERE S.MaSV = D.MaSV AND S.MaLHP = D.MaLHP)"),
-                       {maLHP});
-                c.exec(QStringLiteral("UPDATE SinhvienLopHP SET ThiL1 = 1, "
-                                      "Thoidiem = (SELECT D.Thoidiem FROM Dangkyhoc D WHERE D.MaSV = SinhvienLopHP.MaSV "
-                                      "AND D.MaLHP = SinhvienLopHP.MaLHP), "
-                                      "Dangkymoi = CASE WHEN %1 THEN 0 ELSE 1 END "
-                                      "WHERE MaLHP = ? AND MaSV IN (SELECT MaSV FROM Dangkyhoc WHERE MaLHP = ? AND Capnhat = 0)")
-                           .arg(kEarlier.arg(QStringLiteral("SinhvienLopHP.MaSV"))),
-                       {maLHP, maLHP, maLHP});
+                                      "(SELECT 1 FROM SinhvienLopHP S WHERE S.MaSV = D.MaSV AND S.MaLHP = D.MaLHP)")
+                           .arg(kEarlierStudents.arg(QStringLiteral("D.MaSV"))),
+                       {maLHP, maLHP});
 
-                // Tuition of the moved students only: their enrolment here charged, then
-                // their payments spread, in one pass over their enrolments.
+                // Tuition of the moved students only: their enrolment here
+                // charged, then their payments spread where they differ.
                 modHocphi::CapnhatHocphiDS(moved, maLHP);
                 c.exec(QStringLiteral("UPDATE Dangkyhoc SET Capnhat = 1 WHERE MaLHP = ? AND Capnhat = 0"), {maLHP});
                 c.exec(kRecount, {maLHP});

@@ -11,6 +11,7 @@
 #include <QSignalSpy>
 #include <QStyledItemDelegate>
 #include <QTest>
+#include <functional>
 
 namespace {
 
@@ -595,6 +596,41 @@ TEST(Tree, NodesAreAddressedByNumberAndKey)
     t.Clear();
     EXPECT_EQ(t.NodeCount(), 0);
     EXPECT_EQ(t.FindKey(QStringLiteral("R")), 0);
+}
+
+TEST(Tree, TheKeptWidthOfTheNamesFollowsEveryChangeOfWhatIsInSight)
+{
+    bmTreeView t;
+    t.resize(200, 300);
+    t.show();
+    const int root = t.AddNode(0, 0, QStringLiteral("0"), QStringLiteral("Tổ chức"));
+    const int a = t.AddNode(root, 0, QStringLiteral("A"), QStringLiteral("Kinh tế"));
+    int b = 0;
+    const auto measured = [&t] { return static_cast<const QAbstractItemView &>(t).sizeHintForColumn(0); };
+    const std::pair<const char *, std::function<void()>> changes[] = {
+        {"a node opened", [&] { t.setExpanded(root, true); }},
+        {"a longer name added in sight", [&] { b = t.AddNode(root, 0, QStringLiteral("B"), QStringLiteral("Khoa Công nghệ thông tin và truyền thông")); }},
+        {"a node closed", [&] { t.setExpanded(root, false); }},
+        {"opened again", [&] { t.setExpanded(root, true); }},
+        {"a name made longer", [&] { t.setNodeText(a, QStringLiteral("Kinh tế và quản trị kinh doanh quốc tế, khoa sau đại học")); }},
+        {"a bold font", [&] { t.SetNodeStyle(a, QColor(), QColor(), QFont(QStringLiteral("Tahoma"), 14, QFont::Bold)); }},
+        {"a node removed", [&] { t.RemoveNode(a); }},
+        {"the tree's font", [&] { t.setFont(QFont(QStringLiteral("Tahoma"), 16)); }},
+        {"a build with redraw off", [&] {
+             t.Clear();
+             t.setRedraw(false);
+             const int top = t.AddNode(0, 0, QStringLiteral("0"), QStringLiteral("Tổ chức"));
+             t.AddNode(top, 0, QStringLiteral("Z"), QStringLiteral("Phòng đào tạo sau đại học và hợp tác quốc tế"));
+             t.setExpanded(top, true);
+             t.setRedraw(true);
+         }},
+    };
+    EXPECT_EQ(t.NamesWidth(), measured());
+    for (const auto &[what, change] : changes) {
+        change();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(t.NamesWidth(), measured()) << what;
+    }
 }
 
 TEST(Tree, TicksStayWhileBoxesAreHiddenAndOnlyTheUsersRaiseNodeCheck)

@@ -9,6 +9,7 @@
 #include "shared/Globals.h"
 #include "shared/Profile.h"
 #include "shared/RecordText.h"
+#include "shared/controls/bmTreeView.h"
 #include "reports/Render.h"
 #include "shared/db/CodeList.h"
 #include "shared/db/DbError.h"
@@ -17,6 +18,7 @@
 #include "shared/db/StatementCount.h"
 #include "shared/modGlobal.h"
 
+#include <QDate>
 #include <QDialog>
 #include <QDir>
 #include <QFile>
@@ -1283,15 +1285,40 @@ qint64 PlainGrid::fill(db::Connection &c, const QString &sql, const db::Params &
     return rows;
 }
 
-bool PlainTree::add(const QString &parentKey, const QString &key, const QString &caption)
+PlainTree::PlainTree()
+{
+    m_view.setModel(&m_model);
+}
+
+void PlainTree::showWindow()
+{
+    m_view.resize(1024, 700);
+    m_view.show();
+    QCoreApplication::processEvents();
+}
+
+bool PlainTree::add(const QString &parentKey, const QString &key, const QString &caption, int image)
 {
     QStandardItem *&item = m_items[key];
     if (item)
         return false;
     item = new QStandardItem(caption);
+    if (m_images && image > 0)
+        item->setIcon(m_images->Image(image));
     QStandardItem *parent = parentKey.isEmpty() ? nullptr : m_items.value(parentKey);
     (parent ? parent : m_model.invisibleRootItem())->appendRow(item);
     return true;
+}
+
+void PlainTree::open(const QString &key)
+{
+    // An open node's ancestors are open already.
+    for (QStandardItem *item = m_items.value(key); item; item = item->parent()) {
+        const QModelIndex index = item->index();
+        if (m_view.isExpanded(index))
+            break;
+        m_view.expand(index);
+    }
 }
 
 void PlainTree::clear()
@@ -1300,7 +1327,7 @@ void PlainTree::clear()
     m_model.clear();
 }
 
-int groupTreeFloor(db::Connection &c, PlainTree &tree, const QString &sql, const db::Params &params)
+int groupTreeFloor(db::Connection &c, PlainTree &tree, const QString &sql, const db::Params &params, const QString &kept)
 {
     tree.clear();
     // Parents first: the rows are kept, then hung under their parents from the top.
@@ -1309,14 +1336,17 @@ int groupTreeFloor(db::Connection &c, PlainTree &tree, const QString &sql, const
     c.forEach(sql, params, [&](const QSqlQuery &q) {
         children[q.value(2).toString().toUpper()].append({q.value(0).toString(), q.value(1).toString()});
     });
-    std::function<void(const QString &, const QString &, const QString &)> hang = [&](const QString &parent, const QString &key,
-                                                                                      const QString &name) {
-        if (!tree.add(parent, key.toUpper(), name))
-            return;
-        for (const auto &child : children.value(key.toUpper()))
-            hang(key.toUpper(), child.first, child.second);
-    };
-    hang(QString(), QStringLiteral("0"), QStringLiteral("0"));
+    std::function<void(const QString &, const QString &, const QString &, int)> hang =
+        [&](const QString &parent, const QString &key, const QString &name, int depth) {
+            if (!tree.add(parent, key.toUpper(), name, depth == 0 ? 1 : 3))
+                return;
+            if (depth <= 2)
+                tree.open(key.toUpper());
+            for (const auto &child : children.value(key.toUpper()))
+                hang(key.toUpper(), child.first, child.second, depth + 1);
+        };
+    hang(QString(), QStringLiteral("0"), QStringLiteral("0"), 0);
+    tree.open(kept.toUpper());
     return tree.nodes();
 }
 
@@ -1340,7 +1370,10 @@ int sectionTreeFloor(db::Connection &c, PlainTree &tree)
     // term, course, group), made when first met.
     // Rows come in code order: a prefix the previous row of the same level
     // shares is there already.
+    // The years, terms and units of this school year and the last are open.
     const int lengths[4] = {2, 3, 6, 10};
+    const int images[4] = {1, 2, 3, 3};
+    const int thisYear = QDate::currentDate().year();
     QString previous, previousLevel;
     c.forEach(sql, {gMaUser}, [&](const QSqlQuery &q) {
         const QString code = q.value(0).toString().toUpper();
@@ -1351,30 +1384,38 @@ int sectionTreeFloor(db::Connection &c, PlainTree &tree)
             return;
         const bool sameLevel = level == previousLevel;
         if (!sameLevel)
-            tree.add(QString(), level, level);
+            tree.add(QString(), level, level, 1);
+        const int start = 2000 + code.left(2).toInt();
+        const bool open = start == thisYear || start == thisYear - 1;
         QString parent = level;
-        for (int n : lengths) {
+        for (int depth = 0; depth < 4; ++depth) {
+            const int n = lengths[depth];
             const QString key = level + code.left(n);
-            if (!sameLevel || QStringView(previous).left(n) != QStringView(code).left(n))
+            if (!sameLevel || QStringView(previous).left(n) != QStringView(code).left(n)) {
                 tree.add(parent, key,
-                         n == 6    ? courses.value(q.value(2).toString().toUpper())
-                         : n == 10 ? units.value(q.value(3).toString().toUpper())
-                                   : code.left(n));
+                         n == 6    ? units.value(q.value(3).toString().toUpper())
+                         : n == 10 ? courses.value(q.value(2).toString().toUpper())
+                                   : code.left(n),
+                         images[depth]);
+                if (open && depth < 3)
+                    tree.open(key);
+            }
             parent = key;
         }
-        tree.add(parent, code, q.value(1).toString());
+        tree.add(parent, code, q.value(1).toString(), 5);
         previous = code;
         previousLevel = level;
     });
+    tree.open((gBacDTLHPLuu + gKeyLHPLuu).toUpper());
     return tree.nodes();
 }
 
 int classTreeFloor(db::Connection &c, PlainTree &tree)
 {
     tree.clear();
-    tree.add(QString(), QStringLiteral("R"), QStringLiteral("R"));
-    tree.add(QStringLiteral("R"), QStringLiteral("C"), QStringLiteral("C"));
-    tree.add(QStringLiteral("R"), QStringLiteral("T"), QStringLiteral("T"));
+    tree.add(QString(), QStringLiteral("R"), QStringLiteral("R"), 1);
+    tree.add(QStringLiteral("R"), QStringLiteral("C"), QStringLiteral("C"), 2);
+    tree.add(QStringLiteral("R"), QStringLiteral("T"), QStringLiteral("T"), 2);
     // Majors by level, under every course year of their level; classes under
     // their course year and major (the first six characters of their code).
     const QString majorsSql = QStringLiteral("SELECT MaNG, Tennganh, HeDT FROM Nganhhoc ORDER BY ") + db::dialect::orderText(c, QStringLiteral("Tennganh"));
@@ -1390,15 +1431,17 @@ int classTreeFloor(db::Connection &c, PlainTree &tree)
     c.forEach(coursesSql, {}, [&](const QSqlQuery &q) {
         const QString course = q.value(0).toString().toUpper();
         const QString level = course.left(1);
-        if (!tree.add(level, course, q.value(1).toString()))
+        if (!tree.add(level, course, q.value(1).toString(), 3))
             return;
+        tree.open(course);
         for (const auto &m : majors.value(level))
-            tree.add(course, course + m.first.mid(1).toUpper(), m.second);
+            tree.add(course, course + m.first.mid(1).toUpper(), m.second, 3);
     });
     c.forEach(classesSql, {gMaUser}, [&](const QSqlQuery &q) {
         const QString code = q.value(0).toString().toUpper();
-        tree.add(code.left(6), code, q.value(1).toString());
+        tree.add(code.left(6), code, q.value(1).toString(), 5);
     });
+    tree.open(gKeyLSHLuu.trimmed().toUpper());
     return tree.nodes();
 }
 

@@ -18,12 +18,14 @@
 #include <QAbstractTableModel>
 #include <QStandardItemModel>
 #include <QTableView>
+#include <QTreeView>
 #include <benchmark/benchmark.h>
 #include <functional>
 #include <memory>
 #include <map>
 #include <string>
 
+class bmImageList;
 class QDialog;
 class QLabel;
 
@@ -173,15 +175,27 @@ struct ListWindow {
 // under the node of a parent key (the root for an empty or unknown key).
 class PlainTree {
 public:
-    // Adds a node once per key; returns false when the key was there.
-    bool add(const QString &parentKey, const QString &key, const QString &caption);
+    PlainTree();
+    // Adds a node once per key, with the picture of that number when the
+    // tree has pictures; returns false when the key was there.
+    bool add(const QString &parentKey, const QString &key, const QString &caption, int image = 0);
+    // Opens the node of a key (none: nothing) with its ancestors, as the
+    // window opens the nodes it shows open.
+    void open(const QString &key);
+    // The pictures of the nodes, for a window that shows them (none by default).
+    void setImages(const bmImageList *images) { m_images = images; }
     int nodes() const { return int(m_items.size()); }
     void clear();
     QStandardItemModel *model() { return &m_model; }
+    // Shows the tree in a plain view as a window, as a window opened for
+    // its user is shown; what is built after shows in it.
+    void showWindow();
 
 private:
     QStandardItemModel m_model;
+    QTreeView m_view;
     QHash<QString, QStandardItem *> m_items;
+    const bmImageList *m_images = nullptr;
 };
 // A list shown with a plain model, for a list window's floor: a table view
 // over the texts of the cells it reads, as a window must show them.
@@ -218,12 +232,16 @@ private:
     QTableView m_view;
 };
 // The floor of a tree of rows (key, name, parent key) in name order: each row
-// under its parent, read as the tree reads them; returns the nodes built.
-int groupTreeFloor(db::Connection &c, PlainTree &tree, const QString &sql, const db::Params &params);
+// under its parent, read as the tree reads them, the top two levels below
+// the top node open and the node of the kept key too; returns the nodes built.
+int groupTreeFloor(db::Connection &c, PlainTree &tree, const QString &sql, const db::Params &params,
+                   const QString &kept = {});
 // The floors of the section tree and the class tree, as the main window
 // shows them to its user: the sections under their level, year, term,
 // course and group, and the classes under their level, course year and
-// major; each returns the nodes built.
+// major; each returns the nodes built. Open as the window opens them: the
+// course years, the years, terms and units of this school year and the last,
+// and the node of the kept key.
 int sectionTreeFloor(db::Connection &c, PlainTree &tree);
 int classTreeFloor(db::Connection &c, PlainTree &tree);
 

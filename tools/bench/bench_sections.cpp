@@ -7,7 +7,7 @@
 #include "BenchKit.h"
 
 #include <QCheckBox>
-#include <QDateTime>
+#include <QCoreApplication>
 
 #include "gen/Generator.h"
 #include "sections/frmDSLHP.h"
@@ -64,6 +64,7 @@ const bool registered = [] {
     benchkit::figure(
         "Move 300 pending requests of a section into enrolments with tuition",
         [](benchmark::State &st, db::Connection &c) {
+            benchkit::quietPlatform();
             const QString code = prepare(c);
             benchkit::Keep keep(c);
             keepMove(keep, code);
@@ -72,21 +73,28 @@ const bool registered = [] {
             gKeyLHP = code;
             frmDSLHP w;
             w.chkDangky->setChecked(true);
+            w.resize(1024, 700); // as the floor's grid
+            w.show();
             w.LoadData();
-            // Each move commits, as the user's does, and the list is reloaded after it.
+            QCoreApplication::processEvents();
+            // Each move commits, as the user's does, and the list is reloaded
+            // after it and painted.
             for (auto _ : st) {
                 benchmark::DoNotOptimize(modDangky::CapnhatDangky(code));
                 w.LoadData();
+                QCoreApplication::processEvents();
                 keep.putBack(st);
             }
             gKeyLHP = before;
             drop(c, code);
         },
-        // The floor: the requests read, made enrolments and marked, the
-        // students' fee inputs and payments read, the fee rows the move
+        // The floor: the section, the students and their enrolments'
+        // sections locked, the requests read, made enrolments and marked,
+        // the students' fee inputs and payments read, the fee rows the move
         // changes (found by one untimed move) written, and the section's
         // count set, in one committed transaction.
         [](benchmark::State &st, db::Connection &c) {
+            benchkit::quietPlatform();
             const QString code = prepare(c);
             benchkit::Keep keep(c);
             keepMove(keep, code);
@@ -121,18 +129,27 @@ const bool registered = [] {
                                                  "LEFT JOIN LopHP A ON A.MaLHP = B.MaLHP LEFT JOIN TongketHK T ON T.MaSV = B.MaSV "
                                                  "AND T.MaHK = substr(B.MaLHP, 1, 3) WHERE B.MaLHP = ? AND ")
                                   + db::codelist::in(c, QStringLiteral("B.MaSV"), codes, movedParams);
-            benchkit::noteFloor("the requests made enrolments (with the move's new-course mark) and marked, the fee rows the move "
-                                "changes, the section's count and the log line written, committed");
+            benchkit::noteFloor("the section, the students and their enrolments' sections locked, the requests made enrolments (with the move's new-course mark) and marked, the fee rows the move "
+                                "changes and the section's count written, committed (the move writes no log line)");
+            // The list open before the click, shown as the window is.
             benchkit::PlainGrid grid;
+            grid.showWindow();
             for (auto _ : st) {
                 db::Transaction tx(c);
+                // The locks the move must hold: the section, then the sections
+                // of the students' enrolments (whose fee columns it may write)
+                // and the students (the owners of their payments).
+                db::dialect::lockRows(c, QStringLiteral("LopHP"), QStringLiteral("MaLHP"), {code});
                 benchkit::readAll(c, QStringLiteral("SELECT MaSV FROM Dangkyhoc WHERE MaLHP = ? AND Capnhat = 0 ORDER BY Thoidiem, MaSV"), {code});
+                db::dialect::lockRowsIn(c, QStringLiteral("LopHP"), QStringLiteral("MaLHP"),
+                                        QStringLiteral("SELECT B.MaLHP FROM SinhvienLopHP B WHERE ") + students, bound);
+                db::dialect::lockRows(c, QStringLiteral("Sinhvien"), QStringLiteral("MaSV"), codes);
                 // A course taken in an earlier term makes the enrolment no new one.
                 c.exec(QStringLiteral("INSERT INTO SinhvienLopHP (MaSV, MaLHP, Thoidiem, ThiL1, Dangkymoi) SELECT D.MaSV, D.MaLHP, D.Thoidiem, 1, "
-                                      "CASE WHEN EXISTS (SELECT 1 FROM SinhvienLopHP E JOIN LopHP F ON F.MaLHP = E.MaLHP, LopHP L "
-                                      "WHERE L.MaLHP = D.MaLHP AND E.MaSV = D.MaSV AND F.MaHP = L.MaHP AND F.MaHK < L.MaHK) THEN 0 ELSE 1 END "
+                                      "CASE WHEN D.MaSV IN (SELECT E.MaSV FROM SinhvienLopHP E JOIN LopHP F ON F.MaLHP = E.MaLHP "
+                                      "JOIN LopHP L ON F.MaHP = L.MaHP AND F.MaHK < L.MaHK WHERE L.MaLHP = ?) THEN 0 ELSE 1 END "
                                       "FROM Dangkyhoc D WHERE D.MaLHP = ? AND D.Capnhat = 0"),
-                       {code});
+                       {code, code});
                 benchkit::readAll(c, moved, movedParams);
                 benchkit::readAll(c, totals, totalParams);
                 benchkit::updateRows(c, QStringLiteral("SinhvienLopHP"), {QStringLiteral("MaSV"), QStringLiteral("MaLHP")},
@@ -143,8 +160,6 @@ const bool registered = [] {
                 c.exec(QStringLiteral("UPDATE LopHP SET Dadangky = (SELECT count(*) FROM Dangkyhoc WHERE Dangkyhoc.MaLHP = LopHP.MaLHP) "
                                       "WHERE MaLHP = ?"),
                        {code});
-                c.exec(QStringLiteral("INSERT INTO Nhatky (Thoigian, MaUser, Cuaso, Congviec, Ghichu) VALUES (?, ?, ?, ?, ?)"),
-                       {QDateTime::currentDateTime(), gMaUser, QStringLiteral("DS lớp học phần"), QStringLiteral("Cập nhật"), code});
                 tx.commit();
                 // The list reloaded: the requests still pending, in a plain grid.
                 benchkit::readAll(c, QStringLiteral("SELECT count(*) FROM Dangkyhoc WHERE MaLHP = ? AND Capnhat = 0"), {code});
@@ -152,6 +167,7 @@ const bool registered = [] {
                                             "ON E.MaSV = S.MaSV LEFT JOIN Lop L ON L.MaL = S.MaL WHERE E.MaLHP = ? AND E.Capnhat = 0 "
                                             "ORDER BY E.Thoidiem, S.MaSV"),
                           {code});
+                QCoreApplication::processEvents();
                 keep.putBack(st);
             }
             st.counters["changed"] = double(changed.size());

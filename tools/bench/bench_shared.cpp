@@ -13,6 +13,8 @@
 #include "shared/modHoso.h"
 #include "shared/modTree.h"
 
+#include <QCoreApplication>
+
 namespace {
 
 // A walk reads two fields of every row; its statement names them, as a
@@ -57,9 +59,14 @@ const bool registered = [] {
     const auto tree = [](void (*build)(bmTreeView *)) {
         return [build](benchmark::State &st, db::Connection &) {
             bmTreeView view;
+            // Shown and painted as its user sees it, the size of the floor's window.
+            view.resize(1024, 700);
+            view.show();
+            QCoreApplication::processEvents();
             int nodes = 0;
             for (auto _ : st) {
                 build(&view);
+                QCoreApplication::processEvents();
                 nodes = view.NodeCount();
             }
             st.counters["nodes"] = nodes;
@@ -67,19 +74,22 @@ const bool registered = [] {
     };
     // Each tree's floor reads its rows in its order (by name in the
     // Vietnamese collation where it sorts by name) and builds the same nodes
-    // with a plain model.
+    // with a plain model, painted in a plain view shown as a window.
     const auto treeFloor = [](const std::function<int(db::Connection &, benchkit::PlainTree &)> &build) {
         return [build](benchmark::State &st, db::Connection &c) {
             benchkit::PlainTree tree;
+            tree.showWindow();
             int nodes = 0;
-            for (auto _ : st)
+            for (auto _ : st) {
                 nodes = build(c, tree);
+                QCoreApplication::processEvents();
+            }
             st.counters["nodes"] = nodes;
         };
     };
-    const auto groupTree = [](const QString &sql, const QString &nameColumn) {
-        return [sql, nameColumn](db::Connection &c, benchkit::PlainTree &tree) {
-            return benchkit::groupTreeFloor(c, tree, sql.arg(db::dialect::orderText(c, nameColumn)), {gMaUser});
+    const auto groupTree = [](const QString &sql, const QString &nameColumn, const QString *kept) {
+        return [sql, nameColumn, kept](db::Connection &c, benchkit::PlainTree &tree) {
+            return benchkit::groupTreeFloor(c, tree, sql.arg(db::dialect::orderText(c, nameColumn)), {gMaUser}, *kept);
         };
     };
     benchkit::figure("Tree of home classes",
@@ -90,11 +100,11 @@ const bool registered = [] {
     benchkit::figure("Tree of units", tree([](bmTreeView *t) { modTree::LoadTreeDonvi(t, nullptr); }),
                      treeFloor(groupTree(QStringLiteral("SELECT MaDV, Donvi, MaDVcha FROM Donvi WHERE MaDV IN "
                                                         "(SELECT MaDV FROM RightsDonvi WHERE MaUser = ? AND Ok = 1) ORDER BY %1, MaDV"),
-                                         QStringLiteral("Donvi"))));
+                                         QStringLiteral("Donvi"), &gKeyDVLuu)));
     benchkit::figure("Tree of room groups", tree([](bmTreeView *t) { modTree::LoadTreeNhomphong(t, nullptr); }),
                      treeFloor(groupTree(QStringLiteral("SELECT MaNP, Nhomphong, MaNPcha FROM Nhomphong WHERE MaNP IN "
                                                         "(SELECT MaNP FROM RightsNhomphong WHERE MaUser = ? AND Ok = 1) ORDER BY %1, MaNP"),
-                                         QStringLiteral("Nhomphong"))));
+                                         QStringLiteral("Nhomphong"), &gKeyNPLuu)));
 
     // Deleting a graduate with the whole of a student's history, committed as
     // the user's delete is and put back after each run (untimed); the floor

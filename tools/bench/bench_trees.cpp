@@ -12,6 +12,7 @@
 #include "shared/db/Dialect.h"
 #include "students/StudentList.h"
 
+#include <QCoreApplication>
 #include <QTimer>
 
 namespace {
@@ -27,6 +28,10 @@ frmMain *mainWindow()
         for (const char *name : {"Timer1", "Timer2", "timNetRenew"})
             if (auto *t = main->findChild<QTimer *>(QLatin1String(name)))
                 t->stop();
+        // Shown as its user has it open, the size of the floors' windows.
+        main->resize(1024, 700);
+        main->show();
+        QCoreApplication::processEvents();
         return main;
     }();
     return w;
@@ -80,6 +85,8 @@ const bool registered = [] {
                 for (int tab = 1; tab <= 4; ++tab) {
                     w->tree(tab)->Clear();
                     w->ChonTab(tab);
+                    // Each tab's tree painted, as its user sees it.
+                    QCoreApplication::processEvents();
                     nodes += w->tree(tab)->NodeCount();
                 }
             }
@@ -88,23 +95,33 @@ const bool registered = [] {
         // The floor: what the window reads once when it opens (the lists'
         // column sets and their look-ups, the rights of the tabs), then, each
         // time, the account's rights and the four trees' rows read in their
-        // order and the same nodes built with a plain model.
+        // order and the same nodes built with a plain model, each painted in
+        // a plain view shown as a window.
         [](benchmark::State &st, db::Connection &c) {
             readWindowFrame(c);
             benchkit::PlainTree tree;
-            const auto groups = [&](const QString &sql, const QString &name) {
-                return benchkit::groupTreeFloor(c, tree, sql.arg(db::dialect::orderText(c, name)), {gMaUser});
+            // With the pictures the window's trees show.
+            const std::unique_ptr<bmImageList> images(bmImageList::treeImages());
+            tree.setImages(images.get());
+            tree.showWindow();
+            const auto shown = [](int built) {
+                QCoreApplication::processEvents();
+                return built;
+            };
+            const auto groups = [&](const QString &sql, const QString &name, const QString &kept) {
+                return shown(benchkit::groupTreeFloor(c, tree, sql.arg(db::dialect::orderText(c, name)), {gMaUser}, kept));
             };
             int nodes = 0;
             for (auto _ : st) {
                 benchkit::readAll(c, QStringLiteral("SELECT MaND FROM Rights WHERE MaUser = ? AND Ok = 1"), {gMaUser});
-                nodes = benchkit::classTreeFloor(c, tree) + benchkit::sectionTreeFloor(c, tree);
+                nodes = shown(benchkit::classTreeFloor(c, tree));
+                nodes += shown(benchkit::sectionTreeFloor(c, tree));
                 nodes += groups(QStringLiteral("SELECT MaDV, Donvi, MaDVcha FROM Donvi WHERE MaDV IN "
                                                "(SELECT MaDV FROM RightsDonvi WHERE MaUser = ? AND Ok = 1) ORDER BY %1, MaDV"),
-                                QStringLiteral("Donvi"));
+                                QStringLiteral("Donvi"), gKeyDVLuu);
                 nodes += groups(QStringLiteral("SELECT MaNP, Nhomphong, MaNPcha FROM Nhomphong WHERE MaNP IN "
                                                "(SELECT MaNP FROM RightsNhomphong WHERE MaUser = ? AND Ok = 1) ORDER BY %1, MaNP"),
-                                QStringLiteral("Nhomphong"));
+                                QStringLiteral("Nhomphong"), gKeyNPLuu);
             }
             st.counters["nodes"] = nodes;
         });

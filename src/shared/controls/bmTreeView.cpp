@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QHeaderView>
+#include <QScrollBar>
 #include <QStyle>
 
 #include <algorithm>
@@ -107,6 +108,37 @@ bmTreeView::bmTreeView(QWidget *parent) : QTreeWidget(parent)
         it->setData(0, TickRole, ticked);
         emit NodeCheck(nodeOf(it));
     });
+    const auto measureAgain = [this] { m_namesWidth = -1; };
+    const QAbstractItemModel *m = model();
+    connect(m, &QAbstractItemModel::rowsInserted, this, measureAgain);
+    connect(m, &QAbstractItemModel::rowsRemoved, this, measureAgain);
+    connect(m, &QAbstractItemModel::rowsMoved, this, measureAgain);
+    connect(m, &QAbstractItemModel::dataChanged, this, measureAgain);
+    connect(m, &QAbstractItemModel::layoutChanged, this, measureAgain);
+    connect(m, &QAbstractItemModel::modelReset, this, measureAgain);
+    connect(this, &QTreeView::expanded, this, measureAgain);
+    connect(this, &QTreeView::collapsed, this, measureAgain);
+    connect(verticalScrollBar(), &QScrollBar::valueChanged, this, measureAgain);
+}
+
+int bmTreeView::NamesWidth() const
+{
+    if (m_namesWidth < 0)
+        m_namesWidth = sizeHintForColumn(0);
+    return m_namesWidth;
+}
+
+void bmTreeView::changeEvent(QEvent *event)
+{
+    QTreeWidget::changeEvent(event);
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange)
+        m_namesWidth = -1;
+}
+
+void bmTreeView::resizeEvent(QResizeEvent *event)
+{
+    QTreeWidget::resizeEvent(event);
+    m_namesWidth = -1;
 }
 
 bmTreeView::~bmTreeView()

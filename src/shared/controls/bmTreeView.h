@@ -93,10 +93,19 @@ public:
     QTreeWidgetItem *item(int node) const { return m_items.value(node, nullptr); }
     int nodeOf(const QTreeWidgetItem *item) const;
 
+    // The width the names in sight need (the column's size hint), measured
+    // again only after nodes change, open, close or scroll, or the tree's
+    // size, font or style changes: measuring lays out every name in sight.
+    int NamesWidth() const;
+
 signals:
     void NodeClick(int node);
     void NodeDblClick(int node);
     void NodeCheck(int node);
+
+protected:
+    void changeEvent(QEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     void forget(QTreeWidgetItem *item);
@@ -120,4 +129,5 @@ private:
     // Top-level nodes not yet in the view, and nodes outside it to open once they join.
     mutable QVector<QTreeWidgetItem *> m_pendingTop;
     mutable QSet<QTreeWidgetItem *> m_pendingOpen;
+    mutable int m_namesWidth = -1;
 };
