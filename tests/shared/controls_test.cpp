@@ -9,6 +9,7 @@
 #include <QElapsedTimer>
 #include <QLineEdit>
 #include <QSignalSpy>
+#include <QStyledItemDelegate>
 #include <QTest>
 #include <functional>
 
@@ -471,6 +472,47 @@ TEST(Grid, NarrowHeaderShowsTheCaptionStartWithTheWholeCaptionAsTip)
             EXPECT_TRUE(lines.at(i).endsWith(QChar(0x2026))) << lines.at(i).toStdString();
             EXPECT_TRUE(whole.at(i).startsWith(lines.at(i).chopped(1))) << lines.at(i).toStdString();
         }
+    }
+}
+
+// The grid draws its plain cells itself: they look exactly as the style
+// draws them, whatever their alignment, colours, selection, width or font.
+TEST(Grid, CellsLookAsTheStyleDrawsThem)
+{
+    bmSheet g;
+    setupGrid(g);
+    g.setEditable(true);
+    g.resize(420, 260);
+    const QString texts[] = {QStringLiteral("Nguyễn Thị Thanh Hương"), QStringLiteral("Lê Ư"), QString(), QStringLiteral("7.25"),
+                             QStringLiteral("Kinh"), QStringLiteral("1"), QStringLiteral("Đặng  Văn\tBình")};
+    for (int r = 1; r <= 7; ++r) {
+        g.AddRow();
+        g.SetCell(r, 1, QString::number(r));
+        g.SetCell(r, 3, texts[r - 1]);
+        g.SetCell(r, 4, texts[(r + 2) % 7]);
+        g.SetCell(r, 5, texts[(r + 4) % 7]);
+        g.SetCell(r, 6, r % 2 ? QStringLiteral("1") : QStringLiteral("0"));
+    }
+    g.setCellBackColor(2, 3, QColor(255, 255, 160));
+    g.setCellForeColor(3, 3, Qt::red);
+    g.setCellForeColor(4, 4, Qt::blue);
+    g.setColWidth(4, 34); // the number elided
+    g.setColAlignment(5, bmSheet::AlignRight);
+    g.selectionModel()->select(QItemSelection(g.model()->index(4, 0), g.model()->index(5, 5)), QItemSelectionModel::Select);
+    g.setCurrentIndex(g.model()->index(1, 2));
+    QFont bold = g.font();
+    bold.setBold(true);
+    for (const QFont &font : {g.font(), bold}) {
+        g.setFont(font);
+        g.show();
+        QCoreApplication::processEvents();
+        QAbstractItemDelegate *own = g.itemDelegate();
+        const QImage drawn = g.viewport()->grab().toImage();
+        QStyledItemDelegate plain;
+        g.setItemDelegate(&plain);
+        const QImage styled = g.viewport()->grab().toImage();
+        g.setItemDelegate(own);
+        EXPECT_EQ(drawn, styled) << font.bold();
     }
 }
 

@@ -14,6 +14,7 @@
 #include <QPainter>
 #include <QStyleOptionHeader>
 #include <QStyledItemDelegate>
+#include <QTextLayout>
 #include <functional>
 
 namespace {
@@ -48,6 +49,64 @@ protected:
 class SheetDelegate : public QStyledItemDelegate {
 public:
     SheetDelegate(bmSheet *sheet, SheetModel *model) : QStyledItemDelegate(sheet), m_sheet(sheet), m_model(model) {}
+
+    // The style lays a cell's text out three times (its size, its elision,
+    // its drawing); a plain one-line cell that fits is laid out once here and
+    // drawn as the style draws it. Anything else (a check, an icon, an elided or
+    // wrapped text, the focused cell) goes to the style.
+    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        QStyleOptionViewItem opt = option;
+        initStyleOption(&opt, index);
+        constexpr auto others = QStyleOptionViewItem::HasCheckIndicator | QStyleOptionViewItem::HasDecoration | QStyleOptionViewItem::WrapText;
+        if (!(opt.features & QStyleOptionViewItem::HasDisplay) || (opt.features & others) || (opt.state & (QStyle::State_Editing | QStyle::State_HasFocus))
+            || opt.text.contains(QLatin1Char('\n')) || opt.text.contains(QChar::LineSeparator)) {
+            QStyledItemDelegate::paint(painter, option, index);
+            return;
+        }
+        const QWidget *widget = opt.widget;
+        const QStyle *style = widget ? widget->style() : QApplication::style();
+        const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, widget) + 1;
+        QTextOption textOption;
+        textOption.setWrapMode(QTextOption::ManualWrap);
+        textOption.setTextDirection(opt.direction);
+        textOption.setAlignment(QStyle::visualAlignment(opt.direction, opt.displayAlignment));
+        QTextLayout layout(opt.text, opt.font);
+        layout.setTextOption(textOption);
+
+        // The text's rectangle as the style gives it without a check or icon:
+        // it does not depend on the text.
+        QStyleOptionViewItem frame = opt;
+        frame.text.clear();
+        frame.features &= ~QStyleOptionViewItem::HasDisplay;
+        const QRect textRect = style->subElementRect(QStyle::SE_ItemViewItemText, &frame, widget).adjusted(margin, 0, -margin, 0);
+        layout.beginLayout();
+        QTextLine line = layout.createLine();
+        if (!line.isValid()) {
+            layout.endLayout();
+            QStyledItemDelegate::paint(painter, option, index);
+            return;
+        }
+        line.setLineWidth(textRect.width());
+        line.setPosition(QPointF(0, 0));
+        const bool oneLine = !layout.createLine().isValid();
+        layout.endLayout();
+        if (!oneLine || line.naturalTextWidth() > textRect.width()) {
+            QStyledItemDelegate::paint(painter, option, index); // elided by the style
+            return;
+        }
+        const QRect placed = QStyle::alignedRect(Qt::LeftToRight, opt.displayAlignment, layout.boundingRect().size().toSize(), textRect);
+
+        painter->save();
+        painter->setClipRect(opt.rect);
+        style->drawPrimitive(QStyle::PE_PanelItemViewItem, &frame, painter, widget);
+        QPalette::ColorGroup group = opt.state & QStyle::State_Enabled ? QPalette::Normal : QPalette::Disabled;
+        if (group == QPalette::Normal && !(opt.state & QStyle::State_Active))
+            group = QPalette::Inactive;
+        painter->setPen(opt.palette.color(group, opt.state & QStyle::State_Selected ? QPalette::HighlightedText : QPalette::Text));
+        layout.draw(painter, QPointF(textRect.x(), placed.top()));
+        painter->restore();
+    }
 
     QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &option, const QModelIndex &index) const override
     {

@@ -921,9 +921,15 @@ QStringList Connection::columns(const QString &table)
         while (q.next())
             cols << q.value(0).toString();
     } else {
-        QSqlQuery q = run(QStringLiteral("SELECT column_name FROM information_schema.columns "
-                                         "WHERE table_schema = current_schema() AND table_name = lower(?) "
-                                         "ORDER BY ordinal_position"),
+        // The catalogue itself, with the rows information_schema.columns
+        // would give: that view costs a fresh session about ten times more.
+        QSqlQuery q = run(QStringLiteral("SELECT a.attname FROM pg_attribute a JOIN pg_class c ON c.oid = a.attrelid "
+                                         "JOIN pg_namespace n ON n.oid = c.relnamespace "
+                                         "WHERE n.nspname = current_schema() AND c.relname = lower(?) "
+                                         "AND c.relkind IN ('r', 'v', 'f', 'p') AND a.attnum > 0 AND NOT a.attisdropped "
+                                         "AND (pg_has_role(c.relowner, 'USAGE') "
+                                         "OR has_column_privilege(c.oid, a.attnum, 'SELECT, INSERT, UPDATE, REFERENCES')) "
+                                         "ORDER BY a.attnum"),
                           {table}, true);
         while (q.next())
             cols << q.value(0).toString();
