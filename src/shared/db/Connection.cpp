@@ -967,7 +967,10 @@ void Connection::knowTables(const QStringList &tables)
                              "JOIN pg_namespace n ON n.oid = c.relnamespace AND n.nspname = current_schema() "
                              "JOIN pg_attribute a ON a.attrelid = c.oid AND a.attnum > 0 AND NOT a.attisdropped "
                              "LEFT JOIN pg_index i ON i.indrelid = c.oid AND i.indisprimary "
-                             "WHERE c.relkind IN ('r','v','p') AND c.relname IN (%1) ORDER BY c.relname, a.attnum");
+                             "WHERE c.relkind IN ('r','v','p') AND c.relname IN (%1) "
+                             "AND (pg_has_role(c.relowner, 'USAGE') "
+                             "OR has_column_privilege(c.oid, a.attnum, 'SELECT, INSERT, UPDATE, REFERENCES')) "
+                             "ORDER BY c.relname, a.attnum");
     QHash<QString, QStringList> cols;
     QHash<QString, QMap<int, QString>> keys;
     QSqlQuery q = run(sql.arg(in), p, true);
