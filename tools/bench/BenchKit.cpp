@@ -34,6 +34,7 @@
 #include <QRegularExpression>
 #include <QPdfWriter>
 #include <QSqlRecord>
+#include <QHeaderView>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QTimer>
@@ -1254,6 +1255,12 @@ void PlainGrid::changed(int first, int rows)
 PlainGrid::PlainGrid()
 {
     m_view.setModel(&m_model);
+    // Sized as the program's grids are, with no row header (their number is
+    // a column of their own), so a floor shows as many cells as its window.
+    m_view.verticalHeader()->hide();
+    m_view.verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    m_view.verticalHeader()->setDefaultSectionSize(m_view.fontMetrics().height() + 6);
+    m_view.horizontalHeader()->setDefaultSectionSize(80);
 }
 
 void PlainGrid::show(int columns, QVector<QString> &&cells)
