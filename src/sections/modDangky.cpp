@@ -7,9 +7,6 @@
 #include "shared/modGlobal.h"
 #include "shared/modHethong.h"
 
-#include <QSet>
-#include <QSqlQuery>
-
 namespace {
 
 const QString kRecount = QStringLiteral(
@@ -62,12 +59,13 @@ int CapnhatDangky(const QString &maLHP)
             [&] {
                 // A student already enrolled keeps his row, its three columns
                 // rewritten; the others are enrolled with them in one insert.
-                QSet<QString> requested;
-                for (const QString &sv : std::as_const(moved))
-                    requested.insert(sv.toUpper());
-                bool anyEnrolled = false;
-                c.forEach(QStringLiteral("SELECT MaSV FROM SinhvienLopHP WHERE MaLHP = ?"), {maLHP},
-                          [&](const QSqlQuery &q) { anyEnrolled = anyEnrolled || requested.contains(q.value(0).toString().toUpper()); });
+                const bool anyEnrolled =
+                    c.scalar(QStringLiteral("SELECT count(*) FROM (SELECT 1 FROM SinhvienLopHP S JOIN Dangkyhoc D "
+                                            "ON D.MaSV = S.MaSV AND D.MaLHP = S.MaLHP WHERE S.MaLHP = ? AND D.Capnhat = 0 "
+                                            "LIMIT 1) X"),
+                             {maLHP})
+                        .toInt()
+                    > 0;
                 if (anyEnrolled)
                     c.exec(QStringLiteral("UPDATE SinhvienLopHP SET ThiL1 = 1, "
                                           "Thoidiem = (SELECT D.Thoidiem FROM Dangkyhoc D WHERE D.MaSV = SinhvienLopHP.MaSV "
