@@ -1252,6 +1252,13 @@ void PlainGrid::changed(int first, int rows)
     m_model.changed(first, rows);
 }
 
+void showAsUser(QWidget &window)
+{
+    window.resize(1024, 700);
+    window.show();
+    QCoreApplication::processEvents();
+}
+
 PlainGrid::PlainGrid()
 {
     m_view.setModel(&m_model);
@@ -1270,9 +1277,7 @@ void PlainGrid::show(int columns, QVector<QString> &&cells)
 
 void PlainGrid::showWindow()
 {
-    m_view.resize(1024, 700);
-    m_view.show();
-    QCoreApplication::processEvents();
+    showAsUser(m_view);
 }
 
 qint64 PlainGrid::fill(db::Connection &c, const QString &sql, const db::Params &params)
@@ -1299,9 +1304,7 @@ PlainTree::PlainTree()
 
 void PlainTree::showWindow()
 {
-    m_view.resize(1024, 700);
-    m_view.show();
-    QCoreApplication::processEvents();
+    showAsUser(m_view);
 }
 
 bool PlainTree::add(const QString &parentKey, const QString &key, const QString &caption, int image)

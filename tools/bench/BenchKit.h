@@ -199,6 +199,10 @@ private:
 };
 // A list shown with a plain model, for a list window's floor: a table view
 // over the texts of the cells it reads, as a window must show them.
+// Shows a window as a user meets it: at the size every figure and floor
+// uses (so a window and its floor show as many cells), painted.
+void showAsUser(QWidget &window);
+
 class PlainGrid {
 public:
     PlainGrid();

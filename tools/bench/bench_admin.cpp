@@ -68,9 +68,7 @@ const bool registered = [] {
             int rows = 0;
             for (auto _ : st) {
                 auto w = std::make_unique<frmNhatky>(kFirst, kLast);
-                w->resize(1024, 700); // as the floor's grid
-                w->show();
-                QCoreApplication::processEvents();
+                benchkit::showAsUser(*w);
                 rows = w->Grid->Rows();
                 const benchkit::BetweenRuns between(st);
                 w.reset();

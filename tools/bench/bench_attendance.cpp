@@ -49,9 +49,7 @@ Pick pickClasses(db::Connection &c)
 std::unique_ptr<frmHocbong> review(const Pick &p)
 {
     auto w = std::make_unique<frmHocbong>(frmHocbong::Period::Term, p.classes, QStringLiteral("bench"));
-    w->resize(1024, 700); // as the floor's grid
-    w->show();
-    QCoreApplication::processEvents();
+    benchkit::showAsUser(*w);
     w->cboHocky->setListIndex(w->cboHocky->FindItem(p.term, bmTxCombo::bmSItemText));
     w->ChonKy();
     QCoreApplication::processEvents();
@@ -327,9 +325,7 @@ void openAttendance(benchmark::State &st, db::Connection &c)
     int cells = 0;
     for (auto _ : st) {
         auto w = std::make_unique<frmDiemdanh>(section, QStringLiteral("bench"));
-        w->resize(1024, 700); // as the floor's grid
-        w->show();
-        QCoreApplication::processEvents();
+        benchkit::showAsUser(*w);
         w->cboTuan->setListIndex(w->cboTuan->FindItem(QStringLiteral("All"), bmTxCombo::bmSItemText));
         w->ChonTuan();
         QCoreApplication::processEvents();

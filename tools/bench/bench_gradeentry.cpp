@@ -52,9 +52,7 @@ void loadSection(benchmark::State &st, db::Connection &c)
     int rows = 0;
     for (auto _ : st) {
         auto w = std::make_unique<frmNhapdiem>(section, gradeentry::Variant{1, 1});
-        w->resize(1024, 700); // as the floor's grid
-        w->show();
-        QCoreApplication::processEvents();
+        benchkit::showAsUser(*w);
         rows = w->grid()->Rows();
         const benchkit::BetweenRuns between(st);
         w.reset();

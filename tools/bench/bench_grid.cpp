@@ -117,9 +117,7 @@ void BM_FilterDialogOnCodes(benchmark::State &state)
     bmSheet g;
     fill(g, 19);
     QWidget window;
-    window.resize(1024, 700);
-    window.show();
-    QCoreApplication::processEvents();
+    benchkit::showAsUser(window);
     const QString key = modGrid::WindowKey(&window);
     for (auto _ : state) {
         gGrid = &g;

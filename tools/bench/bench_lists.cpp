@@ -89,9 +89,7 @@ void countSets(benchmark::State &st, db::Connection &c)
     tenSets(c, keep);
     const QStringList classes = courseYear(c);
     auto w = std::make_unique<frmFilterDK>(classes.value(0).left(3), classes);
-    w->resize(1024, 700); // as the floor's grid
-    w->show();
-    QCoreApplication::processEvents();
+    benchkit::showAsUser(*w);
     qint64 total = 0;
     for (auto _ : st) {
         w->LoadData();
@@ -248,9 +246,7 @@ void openRecordList(benchmark::State &st, db::Connection &c)
     for (auto _ : st) {
         auto w = std::make_unique<frmFilter>(source);
         w->LoadData();
-        w->resize(1024, 700); // as the floor's grid
-        w->show();
-        QCoreApplication::processEvents();
+        benchkit::showAsUser(*w);
         rows = w->Grid->Rows();
         const benchkit::BetweenRuns between(st);
         w.reset();

@@ -67,9 +67,7 @@ QString keepFigures(benchkit::Keep &keep, db::Connection &c, const Pick &p, db::
 std::unique_ptr<frmXetHocvu> review(const Pick &p)
 {
     auto w = std::make_unique<frmXetHocvu>(p.classes, QStringLiteral("bench"));
-    w->resize(1024, 700); // as the floor's grid
-    w->show();
-    QCoreApplication::processEvents();
+    benchkit::showAsUser(*w);
     w->cboHocky->setListIndex(w->cboHocky->FindItem(p.term, bmTxCombo::bmSItemText));
     w->XetHocvu();
     QCoreApplication::processEvents();

@@ -60,9 +60,7 @@ const bool registered = [] {
         return [build](benchmark::State &st, db::Connection &) {
             bmTreeView view;
             // Shown and painted as its user sees it, the size of the floor's window.
-            view.resize(1024, 700);
-            view.show();
-            QCoreApplication::processEvents();
+            benchkit::showAsUser(view);
             int nodes = 0;
             for (auto _ : st) {
                 build(&view);

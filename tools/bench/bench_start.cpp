@@ -163,9 +163,7 @@ int plainRoad(int argc, char **argv, bool toMain)
     auto *view = new QTreeView(&window);
     view->setModel(tree.model());
     window.setCentralWidget(view);
-    window.resize(1024, 700);
-    window.show();
-    QCoreApplication::processEvents();
+    benchkit::showAsUser(window);
     shown();
     return 0;
 }
@@ -359,9 +357,7 @@ const QVector<FirstOpening> &firstOpenings()
                  };
                  auto w = std::make_shared<Shown>();
                  floor->run(c, w->form, w->grids);
-                 w->form.resize(1024, 700);
-                 w->form.show();
-                 QCoreApplication::processEvents();
+                 benchkit::showAsUser(w->form);
                  return std::shared_ptr<void>(w);
              };
          }},

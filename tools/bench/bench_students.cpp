@@ -92,9 +92,7 @@ benchkit::Body openList(const Classes &chosen)
             auto w = std::make_unique<frmDS>();
             w->SetupGrid();
             w->LoadDanhsach();
-            w->resize(1024, 700); // as the floor's grid
-            w->show();
-            QCoreApplication::processEvents();
+            benchkit::showAsUser(*w);
             rows = w->Grid->Rows();
             const benchkit::BetweenRuns between(st);
             w.reset();
@@ -162,9 +160,7 @@ void openRecordWindow(benchmark::State &st, db::Connection &c)
             st.SkipWithError("the record did not open");
             break;
         }
-        w->resize(1024, 700); // as the floor's form
-        w->show();
-        QCoreApplication::processEvents();
+        benchkit::showAsUser(*w);
         rows = 0;
         for (bmSheet *g : w->findChildren<bmSheet *>())
             rows += g->Rows();
@@ -187,9 +183,7 @@ void readRecord(benchmark::State &st, db::Connection &c)
         auto form = std::make_unique<QWidget>();
         std::vector<std::unique_ptr<benchkit::PlainGrid>> grids;
         rows = floor.run(c, *form, grids);
-        form->resize(1024, 700);
-        form->show();
-        QCoreApplication::processEvents();
+        benchkit::showAsUser(*form);
         const benchkit::BetweenRuns between(st);
         grids.clear();
         form.reset();

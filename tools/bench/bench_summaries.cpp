@@ -70,9 +70,7 @@ void writeFigures(db::Connection &c, const QVector<QVariantList> &rows)
 std::unique_ptr<frmTongket> showWindow(const Pick &p)
 {
     auto w = std::make_unique<frmTongket>(modTongket::Kind::Cumulative, p.classes, QStringLiteral("bench"));
-    w->resize(1024, 700); // as the floor's grid
-    w->show();
-    QCoreApplication::processEvents();
+    benchkit::showAsUser(*w);
     w->cboPeriod->setListIndex(w->cboPeriod->FindItem(p.term, bmTxCombo::bmSItemText));
     w->Reload();
     QCoreApplication::processEvents();

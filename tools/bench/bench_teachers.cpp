@@ -61,9 +61,7 @@ void openTeacherList(benchmark::State &st, db::Connection &c)
     for (auto _ : st) {
         auto w = std::make_unique<frmDSGV>();
         w->SapxepDS(units, QStringLiteral("TT"), true, false);
-        w->resize(1024, 700); // as the floor's grid
-        w->show();
-        QCoreApplication::processEvents();
+        benchkit::showAsUser(*w);
         rows = w->Grid->Rows();
         const benchkit::BetweenRuns between(st);
         w.reset();

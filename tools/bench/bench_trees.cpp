@@ -29,9 +29,7 @@ frmMain *mainWindow()
             if (auto *t = main->findChild<QTimer *>(QLatin1String(name)))
                 t->stop();
         // Shown as its user has it open, the size of the floors' windows.
-        main->resize(1024, 700);
-        main->show();
-        QCoreApplication::processEvents();
+        benchkit::showAsUser(*main);
         return main;
     }();
     return w;
