@@ -384,10 +384,15 @@ void frmMain::fitPaneSoon()
     if (m_paneFitPending)
         return;
     m_paneFitPending = true;
-    QTimer::singleShot(0, this, [this] {
-        m_paneFitPending = false;
-        ResizeMe();
-    });
+    QTimer::singleShot(0, this, [this] { fitPaneNow(); });
+}
+
+void frmMain::fitPaneNow()
+{
+    if (!m_paneFitPending)
+        return;
+    m_paneFitPending = false;
+    ResizeMe();
 }
 
 void frmMain::showEvent(QShowEvent *event)
@@ -428,11 +433,15 @@ void frmMain::XepCuaso()
             if (!w || !arrangedByName(w->objectName()))
                 continue;
             // A window tab shows its window without a frame of its own; windows
-            // opened before the work area had a size get it here.
+            // opened before the work area had a size get it here. A window
+            // already in its place is not drawn again.
             if (MDITab->viewMode() == QMdiArea::TabbedView) {
-                if (!sub->isMaximized())
-                    sub->showMaximized();
+                if (sub->isMaximized())
+                    continue;
+                sub->showMaximized();
             } else {
+                if (sub->geometry() == area)
+                    continue;
                 sub->setGeometry(area);
             }
             w->update();

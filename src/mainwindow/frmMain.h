@@ -94,7 +94,8 @@ public:
     // ----- tabs and trees -----
     int currentTab() const;
     void ChonTab(int tab);
-    void bmTab_Click(int tab);
+    // buildTree false: the caller has built the tab's tree already.
+    void bmTab_Click(int tab, bool buildTree = true);
     bmTreeView *tree(int tab) const;
     // The node click of a tab's tree.
     void NodeClick(int tab, int node);
@@ -113,6 +114,8 @@ public:
     void cmdRefresh_Click(int tab);
     // Builds the tree of a tab as its tab change does.
     void BuildTree(int tab);
+    // Builds the tab's tree if it has no nodes yet.
+    void BuildTreeOnce(int tab);
     // Selection checks: they bring their tab to the front first.
     bool SelectNode(int keyLen, bool msg);
     bool SelectLop(bool msg);
@@ -261,6 +264,8 @@ private:
     int leftPaneWidth() const;
     // The pane's width taken again once the events in hand have run.
     void fitPaneSoon();
+    // The fit asked for, done at once (before the window is painted).
+    void fitPaneNow();
     bool m_paneFitPending = false;
     // The widest the pane may be: half the window, and never into the
     // minimum width of the window in front of the work area.

@@ -228,23 +228,19 @@ void frmMain::ChonTab(int tab)
     // The list window last activated through its window tab keeps the left tab as it is.
     if (m_lists[tab] && m_tabWindow == m_lists[tab])
         return;
+    // Built while the tab in front stays as it is: the waiting notice is
+    // painted over it, and the new tab is painted once, with its tree.
+    BuildTreeOnce(tab);
     {
         const QSignalBlocker block(bmTab);
         bmTab->setCurrentIndex(tab - 1);
     }
-    bmTab_Click(tab);
+    bmTab_Click(tab, false);
+    fitPaneNow();
 }
 
-void frmMain::bmTab_Click(int tab)
+void frmMain::BuildTreeOnce(int tab)
 {
-    try {
-        searchFrames->setCurrentIndex(tab - 1);
-    } catch (...) {
-    }
-    static const char *const tools[][2] = {{"mnuHS", "mnuDS"}, {"mnuSV", "mnuDSLHP"}, {"mnuGV", "mnuDSGV"}, {"mnuPH", "mnuDSPH"}};
-    for (int k = 0; k < 4; ++k)
-        for (const char *key : tools[k])
-            bmCmdBar1->setToolVisible(QLatin1String(key), k == tab - 1);
     try {
         if (tree(tab)->NodeCount() == 0) {
             BuildTree(tab);
@@ -255,6 +251,20 @@ void frmMain::bmTab_Click(int tab)
         // The tab change goes on past a failing step; the tree stays empty.
         modMessage::HideWaiting();
     }
+}
+
+void frmMain::bmTab_Click(int tab, bool buildTree)
+{
+    try {
+        searchFrames->setCurrentIndex(tab - 1);
+    } catch (...) {
+    }
+    static const char *const tools[][2] = {{"mnuHS", "mnuDS"}, {"mnuSV", "mnuDSLHP"}, {"mnuGV", "mnuDSGV"}, {"mnuPH", "mnuDSPH"}};
+    for (int k = 0; k < 4; ++k)
+        for (const char *key : tools[k])
+            bmCmdBar1->setToolVisible(QLatin1String(key), k == tab - 1);
+    if (buildTree)
+        BuildTreeOnce(tab);
     // The tab's list window comes to the front with the focus; the window
     // tabs record it.
     if (QWidget *w = m_lists[tab]) {

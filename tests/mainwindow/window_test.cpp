@@ -20,6 +20,7 @@
 #include "shared/modGlobal.h"
 #include "shared/WindowManagement.h"
 #include "shared/modHethong.h"
+#include "shared/modMessage.h"
 #include "postgraduate/frmHosoThS.h"
 #include "students/frmDS.h"
 #include "sections/frmDSLHP.h"
@@ -243,6 +244,39 @@ TEST_P(MainWindow, TreeNamesShowWholeAtTheDefaultWidthAndOnHover)
     const int cls = t->FindKey(QStringLiteral("C12ABC01"));
     for (int node : {major, cls})
         EXPECT_EQ(t->item(node)->data(0, Qt::ToolTipRole).toString(), t->NodeText(node));
+}
+
+// A tab's first visit builds its tree under the waiting notice while the tab
+// before stays in front, and the new tab comes with its tree and the pane at
+// its width: nothing is left to lay out again once it is painted.
+TEST_P(MainWindow, AFirstVisitShowsTheTabWithItsTreeAndPaneInPlace)
+{
+    testkit::seeded(conn(), QStringLiteral("UPDATE Donvi SET Donvi = ? WHERE MaDV = 'BMT'"),
+                    {QStringLiteral("Bộ môn Toán ứng dụng và Phương pháp tính trong Kinh tế lượng")});
+    open();
+    w->resize(1100, 760);
+    w->show();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(w->bmTreeDV->NodeCount(), 0);
+    int tabDuringBuild = 0;
+    bool noticeDuringBuild = false;
+    QObject::connect(w->bmTreeDV->model(), &QAbstractItemModel::rowsInserted, w, [&] {
+        if (tabDuringBuild == 0) {
+            tabDuringBuild = w->currentTab();
+            noticeDuringBuild = modMessage::isWaitingShown();
+        }
+    });
+    const int paneBefore = w->LeftPan->width();
+    w->ChonTab(3);
+    EXPECT_EQ(tabDuringBuild, 1);
+    EXPECT_TRUE(noticeDuringBuild);
+    EXPECT_EQ(w->currentTab(), 3);
+    EXPECT_GT(w->bmTreeDV->NodeCount(), 0);
+    const int paneShown = w->LeftPan->width();
+    EXPECT_GT(paneShown, paneBefore) << "the long unit name widens the pane";
+    for (int i = 0; i < 3; ++i)
+        QCoreApplication::processEvents();
+    EXPECT_EQ(w->LeftPan->width(), paneShown);
 }
 
 // The tree pane on a 1100 px window, with names long enough to want half of
