@@ -305,6 +305,16 @@ TableMap mapOver(float left, float right, QVector<float> edges, float printWidth
     edges.erase(std::unique(edges.begin(), edges.end()), edges.end());
     t.edges = std::move(edges);
     t.needs = std::move(needs);
+    for (const ColumnNeed &c : t.needs) {
+        if (!c.code || c.text <= 0)
+            continue;
+        const auto same = std::find_if(t.codes.begin(), t.codes.end(),
+                                       [&](const ColumnNeed &k) { return k.lo == c.lo && k.hi == c.hi && k.pad == c.pad; });
+        if (same == t.codes.end())
+            t.codes.append(c);
+        else if (double(c.size) * same->text < double(same->size) * c.text)
+            *same = c;
+    }
     const float width = right - left;
     t.from = left;
     if (width > printWidth) {
@@ -515,8 +525,8 @@ float TableMap::codeSize(float x0, float x1) const
         return 0;
     const float width = map(x1) - map(x0);
     float size = 0;
-    for (const ColumnNeed &c : needs) {
-        if (!c.code || c.text <= 0 || std::abs(c.lo - x0) > 1 || std::abs(c.hi - x1) > 1)
+    for (const ColumnNeed &c : codes) {
+        if (std::abs(c.lo - x0) > 1 || std::abs(c.hi - x1) > 1)
             continue;
         const float pad = scale < 1 ? std::max(c.pad * scale, std::min(c.pad, kMinPad)) : c.pad;
         // Text narrows a little less than its size: a little to spare.

@@ -45,6 +45,9 @@ struct TableMap {
     QVector<float> edges;
     QVector<float> placed;
     QVector<ColumnNeed> needs;
+    // Of the needs of codes, per column and margin the one that prints
+    // smallest: all codeSize needs, where a long table has a need per cell.
+    QVector<ColumnNeed> codes;
     // The columns' needs alone are wider than the print width: the table
     // cannot print all its values whole on this paper.
     bool crowded = false;

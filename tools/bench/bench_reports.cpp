@@ -1,4 +1,4 @@
-// A table report of 48,995 rows (1,532 pages): pagination alone, the PDF engine writing the
+// A table report of 48,995 rows (1,634 pages): pagination alone, the PDF engine writing the
 // laid pages, and pagination with the PDF written page by page, beside the
 // floor: a QPdfWriter drawing the same texts and lines at the same places
 // without the report engine. Each is timed three times and its least time
@@ -24,7 +24,7 @@ namespace {
 constexpr int kColumns = 8;
 constexpr float kRow = 300;
 // Meant as 1,000 pages of 49 rows; the layout fits fewer rows a page and
-// makes 1,532 (the table prints the count), kept so figures compare.
+// makes 1,634 (the table prints the count), kept so figures compare.
 constexpr int kRows = 44 + 49 * 999;
 
 class TableReport : public report::Report {
