@@ -279,6 +279,9 @@ struct Enrolment {
     QVariant dhp, dhpBon, dhpChu;
 };
 
+// Up to this many students are listed by code in the read of their enrolments.
+constexpr int kFewStudents = 16;
+
 bool comesFirst(const Enrolment &a, const Enrolment &b, bool latest)
 {
     const int byCode = a.maLHP.toLower().compare(b.maLHP.toLower());
@@ -312,15 +315,25 @@ void updateCourseResults(const QStringList &students, const QString &maHP)
         tx.emplace(gConnection);
     QHash<QString, Enrolment> chosen;
     {
-        db::Params p;
-        QVector<QVariantList> rows;
-        for (const QString &maSV : students)
-            rows << QVariantList{maSV};
-        p << maHP;
-        const QString table = db::dialect::rowsTable(gConnection, {QStringLiteral("code")}, rows, p, QStringLiteral("S"));
+        db::Params p{maHP};
+        // A few students (the grades a teacher changed) are listed, so that
+        // PostgreSQL finds their own enrolments by student; bound as one table
+        // it expects a hundred and reads every section of the course, which
+        // grows with the institution. Many are bound as one table: a long
+        // list costs more to plan than the read.
+        QString which;
+        if (students.size() <= kFewStudents) {
+            which = db::codelist::in(gConnection, QStringLiteral("A.MaSV"), students, p);
+        } else {
+            QVector<QVariantList> rows;
+            for (const QString &maSV : students)
+                rows << QVariantList{maSV};
+            which = QStringLiteral("A.MaSV IN (SELECT S.column1 FROM %1)")
+                        .arg(db::dialect::rowsTable(gConnection, {QStringLiteral("code")}, rows, p, QStringLiteral("S")));
+        }
         gConnection.forEach(QStringLiteral("SELECT A.MaSV, A.MaLHP, B.MaHK, A.DHP, A.DHPBon, A.DHPChu FROM SinhvienLopHP A "
-                                           "JOIN LopHP B ON A.MaLHP = B.MaLHP WHERE B.MaHP = ? AND A.MaSV IN (SELECT S.column1 FROM %1)")
-                                .arg(table),
+                                           "JOIN LopHP B ON A.MaLHP = B.MaLHP WHERE B.MaHP = ? AND %1")
+                                .arg(which),
                             p, [&](const QSqlQuery &q) {
                                 const QString maSV = db::Value(q.value(0)).toString();
                                 // The latest section counts for the students of the college and university levels.

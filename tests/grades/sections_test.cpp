@@ -143,6 +143,37 @@ TEST_P(SectionGrades, CourseResultFollowsBestOrLatestSection)
     EXPECT_EQ(result(kC), QStringLiteral("6.5"));
 }
 
+// A few students' enrolments are read by their codes, many bound as one
+// table: either way each student gets his own best section, and one left
+// without a grade loses his result.
+TEST_P(SectionGrades, CourseResultsOfAFewOrManyStudentsAtOnce)
+{
+    QStringList many;
+    for (int i = 2; i <= 21; ++i) {
+        const QString sv = QStringLiteral("T12ABC01_%1").arg(i, 3, 10, QLatin1Char('0'));
+        testkit::seeded(conn(), QStringLiteral("INSERT INTO Sinhvien (MaSV, MaL, MaHKdau) VALUES (?, 'T12ABC01', '121')"), {sv});
+        enrol(sv, kEarly, i % 3 == 0 ? QVariant() : QVariant(i % 2 ? 6.5 : 3.0));
+        enrol(sv, kLate, i % 3 == 0 ? QVariant() : QVariant(5.0));
+        many << sv;
+    }
+    for (const QStringList &students : {many.mid(0, 3), many}) {
+        // An earlier result of an ungraded student goes.
+        testkit::seeded(conn(), QStringLiteral("INSERT INTO Ketqua (MaSV, MaHP, DHP, Loai) VALUES (?, ?, 9, 0) ON CONFLICT (MaSV, MaHP) DO NOTHING"),
+                        {QStringLiteral("T12ABC01_003"), kCourse});
+        testkit::asGradeSave({}, {kCourse}, [&] { modDiem::updateCourseResults(students, kCourse); });
+        for (const QString &sv : students) {
+            const int i = sv.right(3).toInt();
+            SCOPED_TRACE(sv.toStdString());
+            if (i % 3 == 0) {
+                EXPECT_EQ(conn().scalar(QStringLiteral("SELECT count(*) FROM Ketqua WHERE MaSV = ?"), {sv}).toInt(), 0);
+                continue;
+            }
+            EXPECT_EQ(result(sv), i % 2 ? QStringLiteral("6.5") : QStringLiteral("5"));
+            EXPECT_EQ(result(sv, "MaLHP"), i % 2 ? kEarly : kLate);
+        }
+    }
+}
+
 TEST_P(SectionGrades, ExemptionIsReplacedByAGradedSectionButNeverDeleted)
 {
     testkit::seeded(conn(), QStringLiteral("INSERT INTO Ketqua (MaSV, MaHP, Loai, Ghichu, MaHK) VALUES (?, ?, 1, 'Miễn', '111')"),
