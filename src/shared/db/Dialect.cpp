@@ -301,8 +301,12 @@ void lockRowsIn(Connection &c, const QString &table, const QString &keyColumn, c
     // subquery joined into a locking query makes PostgreSQL fetch whole rows
     // of its tables for the lock's recheck, and so scan them whole. Each key
     // once: a key per row of a large join (a section per enrolment) made the
-    // array many times the rows it locks.
-    lockWhere(c, table, keyColumn, QStringLiteral("%1 = ANY(ARRAY(SELECT DISTINCT * FROM (%2) AS keys))").arg(keyColumn, keysQuery),
+    // array many times the rows it locks. Made distinct as plain text (the
+    // owners' keys are case-blind codes): folding each of a hundred thousand
+    // enrolments' codes to compare them cost more than the lock itself. A code
+    // kept in two spellings finds its row once all the same.
+    lockWhere(c, table, keyColumn,
+              QStringLiteral("%1 = ANY(CAST(ARRAY(SELECT DISTINCT CAST(k AS text) FROM (%2) AS keys (k)) AS citext[]))").arg(keyColumn, keysQuery),
               params, how);
 }
 
@@ -315,18 +319,23 @@ void queueRows(Connection &c, const QString &table, const QString &keyColumn, co
     if (!c.isPostgres() || how == RowLock::Keep || (codes.isEmpty() && keysQueries.isEmpty()))
         return;
     Params params{table};
-    QStringList where;
+    const auto bucket = [](const QString &key) {
+        return QStringLiteral("hashtext(upper(CAST(%1 AS text))) & %2").arg(key, QString::number(kTurnBuckets - 1));
+    };
+    QStringList buckets;
     if (!codes.isEmpty())
-        where << codelist::inOne(c, keyColumn, codes, params);
+        buckets << QStringLiteral("SELECT %1 FROM %2 WHERE %3").arg(bucket(keyColumn), table, codelist::inOne(c, keyColumn, codes, params));
+    // A query's keys give their buckets themselves: finding each of its keys'
+    // rows first cost as much as the lock that follows.
     for (const auto &q : keysQueries) {
-        where << QStringLiteral("%1 = ANY(ARRAY(SELECT DISTINCT * FROM (%2) AS keys))").arg(keyColumn, q.first);
+        buckets << QStringLiteral("SELECT %1 FROM (%2) AS keys (k) WHERE k IS NOT NULL").arg(bucket(QStringLiteral("k")), q.first);
         params += q.second;
     }
     // The buckets in ascending order, each once: two queuers never wait in a circle.
-    c.scalar(QStringLiteral("SELECT count(%1(hashtext(CAST(? AS text) || ' turn'), b)) FROM (SELECT DISTINCT "
-                            "hashtext(upper(CAST(%2 AS text))) & %3 AS b FROM %4 WHERE %5 ORDER BY 1) AS turns")
+    c.scalar(QStringLiteral("SELECT count(%1(hashtext(CAST(? AS text) || ' turn'), b)) FROM (SELECT DISTINCT b FROM (%2) AS found (b) "
+                            "ORDER BY 1) AS turns")
                  .arg(how == RowLock::Read ? QStringLiteral("pg_advisory_xact_lock_shared") : QStringLiteral("pg_advisory_xact_lock"),
-                      keyColumn, QString::number(kTurnBuckets - 1), table, where.join(QStringLiteral(" OR "))),
+                      buckets.join(QStringLiteral(" UNION ALL "))),
              params);
 }
 
