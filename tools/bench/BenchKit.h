@@ -190,6 +190,8 @@ public:
     // Shows the tree in a plain view as a window, as a window opened for
     // its user is shown; what is built after shows in it.
     void showWindow();
+    // Its view, to be laid out in a plain window.
+    QTreeView *view() { return &m_view; }
 
 private:
     QStandardItemModel m_model;

@@ -12,8 +12,17 @@
 #include "shared/db/Dialect.h"
 #include "students/StudentList.h"
 
+#include <QBoxLayout>
 #include <QCoreApplication>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QStackedWidget>
+#include <QTableView>
 #include <QTimer>
+#include <QToolButton>
+#include <QTreeView>
+
+#include <array>
 
 namespace {
 
@@ -93,31 +102,89 @@ const bool registered = [] {
         // The floor: what the window reads once when it opens (the lists'
         // column sets and their look-ups, the rights of the tabs), then, each
         // time, the account's rights and the four trees' rows read in their
-        // order and the same nodes built with a plain model, each painted in
-        // a plain view shown as a window.
+        // order and the same nodes built with a plain model. Each tab is shown
+        // as the window shows it: in a plain window of its size, the tree in
+        // a pane of the width the window's pane takes on that tab, the tab's
+        // search field under it, the tab's list (its columns, no rows yet)
+        // brought to the front beside it and the tab's two tools in the tool
+        // row, painted.
         [](benchmark::State &st, db::Connection &c) {
             readWindowFrame(c);
+            // The window first: the tree and the lists laid out in it go before it.
+            QWidget window;
             benchkit::PlainTree tree;
             // With the pictures the window's trees show.
             const std::unique_ptr<bmImageList> images(bmImageList::treeImages());
             tree.setImages(images.get());
-            tree.showWindow();
-            const auto shown = [](int built) {
+            auto *rows = new QVBoxLayout(&window);
+            rows->setContentsMargins(0, 0, 0, 0);
+            auto *toolRow = new QHBoxLayout;
+            rows->addLayout(toolRow);
+            // The tools every tab shows, then two of each tab's own.
+            for (const char *text : {"Hồ sơ", "Danh sách", "Thoát"}) {
+                auto *b = new QToolButton;
+                b->setText(QString::fromUtf8(text));
+                toolRow->addWidget(b);
+            }
+            QVector<QToolButton *> tabTools;
+            for (const char *text : {"Hồ sơ SV", "Danh sách SV", "Sinh viên", "Danh sách LHP", "Giáo viên", "Danh sách GV", "Phòng học", "Danh sách phòng"}) {
+                auto *b = new QToolButton;
+                b->setText(QString::fromUtf8(text));
+                toolRow->addWidget(b);
+                tabTools << b;
+            }
+            toolRow->addStretch();
+            auto *work = new QHBoxLayout;
+            rows->addLayout(work, 1);
+            auto *pane = new QWidget;
+            auto *paneRows = new QVBoxLayout(pane);
+            paneRows->setContentsMargins(0, 0, 0, 0);
+            paneRows->addWidget(tree.view(), 3);
+            auto *searches = new QStackedWidget;
+            for (int tab = 1; tab <= 4; ++tab) {
+                auto *box = new QGroupBox(QStringLiteral("Tìm kiếm"));
+                (new QVBoxLayout(box))->addWidget(new QLineEdit);
+                searches->addWidget(box);
+            }
+            paneRows->addWidget(searches, 1);
+            work->addWidget(pane);
+            // The lists under the tabs, their columns as the window shows
+            // them before a node is chosen: students, sections, teachers, rooms.
+            std::array<benchkit::PlainGrid, 4> lists;
+            auto *front = new QStackedWidget;
+            for (int tab = 0; tab < 4; ++tab) {
+                lists[tab].show(std::array{0, 15, 8, 5}[tab], {});
+                front->addWidget(lists[tab].view());
+            }
+            work->addWidget(front, 1);
+            benchkit::showAsUser(window);
+
+            const auto shown = [&](int tab, int built) {
+                // The window's pane at this size: the width its names need on
+                // the class and unit tabs, the list's minimum width left on the
+                // section and room tabs.
+                pane->setFixedWidth(tab % 2 ? 167 : 448);
+                searches->setCurrentIndex(tab - 1);
+                for (int i = 0; i < tabTools.size(); ++i)
+                    tabTools[i]->setVisible(i / 2 == tab - 1);
+                front->setCurrentIndex(tab - 1);
                 QCoreApplication::processEvents();
                 return built;
             };
-            const auto groups = [&](const QString &sql, const QString &name, const QString &kept) {
-                return shown(benchkit::groupTreeFloor(c, tree, sql.arg(db::dialect::orderText(c, name)), {gMaUser}, kept));
+            const auto groups = [&](int tab, const QString &sql, const QString &name, const QString &kept) {
+                return shown(tab, benchkit::groupTreeFloor(c, tree, sql.arg(db::dialect::orderText(c, name)), {gMaUser}, kept));
             };
             int nodes = 0;
             for (auto _ : st) {
                 benchkit::readAll(c, QStringLiteral("SELECT MaND FROM Rights WHERE MaUser = ? AND Ok = 1"), {gMaUser});
-                nodes = shown(benchkit::classTreeFloor(c, tree));
-                nodes += shown(benchkit::sectionTreeFloor(c, tree));
-                nodes += groups(QStringLiteral("SELECT MaDV, Donvi, MaDVcha FROM Donvi WHERE MaDV IN "
+                nodes = shown(1, benchkit::classTreeFloor(c, tree));
+                nodes += shown(2, benchkit::sectionTreeFloor(c, tree));
+                nodes += groups(3,
+                                QStringLiteral("SELECT MaDV, Donvi, MaDVcha FROM Donvi WHERE MaDV IN "
                                                "(SELECT MaDV FROM RightsDonvi WHERE MaUser = ? AND Ok = 1) ORDER BY %1, MaDV"),
                                 QStringLiteral("Donvi"), gKeyDVLuu);
-                nodes += groups(QStringLiteral("SELECT MaNP, Nhomphong, MaNPcha FROM Nhomphong WHERE MaNP IN "
+                nodes += groups(4,
+                                QStringLiteral("SELECT MaNP, Nhomphong, MaNPcha FROM Nhomphong WHERE MaNP IN "
                                                "(SELECT MaNP FROM RightsNhomphong WHERE MaUser = ? AND Ok = 1) ORDER BY %1, MaNP"),
                                 QStringLiteral("Nhomphong"), gKeyNPLuu);
             }
