@@ -96,6 +96,14 @@ bmImageList *bmImageList::treeImages(QObject *parent)
 bmTreeView::bmTreeView(QWidget *parent) : QTreeWidget(parent)
 {
     Reset();
+    // The one column spans the tree: it is resized with the tree, which is
+    // drawn whole then anyway. The view would draw it again on a timer once
+    // it has been drawn, so the column is redrawn with the resize instead.
+    disconnect(header(), SIGNAL(sectionResized(int, int, int)), this, SLOT(columnResized(int, int, int)));
+    connect(header(), &QHeaderView::sectionResized, this, [this] {
+        updateGeometries();
+        viewport()->update();
+    });
     connect(this, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem *it, int) { emit NodeClick(nodeOf(it)); });
     connect(this, &QTreeWidget::itemDoubleClicked, this,
             [this](QTreeWidgetItem *it, int) { emit NodeDblClick(nodeOf(it)); });
@@ -138,7 +146,10 @@ void bmTreeView::changeEvent(QEvent *event)
 void bmTreeView::resizeEvent(QResizeEvent *event)
 {
     QTreeWidget::resizeEvent(event);
-    m_namesWidth = -1;
+    // The names in sight change with the height only: a pane made wider or
+    // narrower is not measured again.
+    if (event->size().height() != event->oldSize().height())
+        m_namesWidth = -1;
 }
 
 bmTreeView::~bmTreeView()

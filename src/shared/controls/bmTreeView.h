@@ -95,7 +95,7 @@ public:
 
     // The width the names in sight need (the column's size hint), measured
     // again only after nodes change, open, close or scroll, or the tree's
-    // size, font or style changes: measuring lays out every name in sight.
+    // height, font or style changes: measuring lays out every name in sight.
     int NamesWidth() const;
 
 signals:
