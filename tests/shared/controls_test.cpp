@@ -616,6 +616,8 @@ TEST(Tree, TheKeptWidthOfTheNamesFollowsEveryChangeOfWhatIsInSight)
         {"a bold font", [&] { t.SetNodeStyle(a, QColor(), QColor(), QFont(QStringLiteral("Tahoma"), 14, QFont::Bold)); }},
         {"a node removed", [&] { t.RemoveNode(a); }},
         {"the tree's font", [&] { t.setFont(QFont(QStringLiteral("Tahoma"), 16)); }},
+        {"the tree made narrower", [&] { t.resize(120, 300); }},
+        {"the tree made lower", [&] { t.resize(120, 40); }},
         {"a build with redraw off", [&] {
              t.Clear();
              t.setRedraw(false);
@@ -630,6 +632,35 @@ TEST(Tree, TheKeptWidthOfTheNamesFollowsEveryChangeOfWhatIsInSight)
         change();
         QCoreApplication::processEvents();
         EXPECT_EQ(t.NamesWidth(), measured()) << what;
+    }
+}
+
+// A pane made wider or narrower draws its tree once, not again on the view's
+// own timer after it has been drawn.
+TEST(Tree, AResizedTreeIsDrawnOnce)
+{
+    struct Paints : QObject {
+        int count = 0;
+        bool eventFilter(QObject *, QEvent *e) override
+        {
+            count += e->type() == QEvent::Paint;
+            return false;
+        }
+    } paints;
+    bmTreeView t;
+    const int root = t.AddNode(0, 0, QStringLiteral("0"), QStringLiteral("Tổ chức"));
+    for (int i = 0; i < 40; ++i)
+        t.AddNode(root, 0, QString::number(i + 1), QStringLiteral("Khoa %1").arg(i + 1));
+    t.setExpanded(root, true);
+    t.resize(200, 300);
+    t.show();
+    QTest::qWait(30);
+    t.viewport()->installEventFilter(&paints);
+    for (const int width : {320, 150}) {
+        paints.count = 0;
+        t.resize(width, 300);
+        QTest::qWait(30);
+        EXPECT_EQ(paints.count, 1) << width;
     }
 }
 
