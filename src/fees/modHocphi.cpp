@@ -144,16 +144,10 @@ void totals(const Scope &scope, QHash<QString, qint64> &paid, QHash<QString, qin
         p << scope.code;
         break;
     }
-    if (scope.kind != Scope::Students && !scope.only.isEmpty()) {
-        // Those of its students the scope is narrowed to, found by their codes.
-        p.clear();
-        students = QStringLiteral("SELECT DISTINCT X.MaSV FROM SinhvienLopHP X WHERE ")
-                   + db::codelist::inOne(gConnection, QStringLiteral("X.MaSV"), scope.only, p);
-    }
     p << MaKTHocphi;
     // A term's thousands of students: each total summed once per student in
     // one pass over their rows, not looked up student by student.
-    const QString sql = scope.kind == Scope::Term && scope.only.isEmpty()
+    const QString sql = scope.kind == Scope::Term
                             ? QStringLiteral("WITH V (c) AS (%1) SELECT V.c, S.t, P.t FROM V "
                                              "LEFT JOIN (SELECT B.MaSV AS k, SUM(B.HocphiDanop) AS t FROM SinhvienLopHP B "
                                              "WHERE B.MaSV IN (SELECT c FROM V) GROUP BY B.MaSV) S ON S.k = V.c "
@@ -168,6 +162,17 @@ void totals(const Scope &scope, QHash<QString, qint64> &paid, QHash<QString, qin
                             held.insert(student, fees::money(db::Value(q.value(1))));
                             paid.insert(student, fees::money(db::Value(q.value(2))));
                         });
+}
+
+// What each of these students paid, by upper-case code.
+QHash<QString, qint64> paidBy(const QStringList &students)
+{
+    QHash<QString, qint64> paid;
+    db::Params p{MaKTHocphi};
+    gConnection.forEach(QStringLiteral("SELECT P.MaSV, SUM(P.Sotien) FROM Hocphi P WHERE P.MaKT = ? AND %1 GROUP BY P.MaSV")
+                            .arg(db::codelist::inOne(gConnection, QStringLiteral("P.MaSV"), students, p)),
+                        p, [&](const QSqlQuery &q) { paid[q.value(0).toString().toUpper()] += fees::money(db::Value(q.value(1))); });
+    return paid;
 }
 
 void charge(Enrolment &e)
@@ -281,12 +286,43 @@ bool chargedBy(const Scope &s, const Enrolment &e)
 // rows are read, and each student's two totals (what he paid, what his
 // enrolments hold); only a student whose payments and allocation then differ
 // has all his enrolments read and walked, so a move into a section reads its
-// students' histories only where money must be spread again.
+// students' histories only where money must be spread again. A section's or
+// a term's run, which holds only students it changes, reads theirs whole.
 void settle(const Scope &scope, bool charges, bool allocation, const QString &progressText, db::RowUpdate &update)
 {
     QVector<Enrolment> rows; // every enrolment that may change, each once
     QHash<QString, qint64> heldBefore; // what the charges released, by student
     const QStringList &students = scope.kind == Scope::Students ? scope.students : scope.only;
+    if (allocation && scope.kind != Scope::Students) {
+        // A section's or a term's run holds only the students it changes, most
+        // of whom have money spread again: their enrolments are read whole at
+        // once (what they hold summed from them), the charged among them
+        // charged, and only what they paid is read besides.
+        const QHash<QString, qint64> paid = paidBy(students);
+        db::Params p;
+        rows = loadRows(db::codelist::inOne(gConnection, QStringLiteral("B.MaSV"), students, p), p);
+        QHash<QString, QVector<Enrolment *>> byStudent;
+        int charged = 0;
+        for (Enrolment &e : rows) {
+            if (charges && chargedBy(scope, e)) {
+                charge(e);
+                ++charged;
+            }
+            byStudent[e.maSV.toUpper()].append(&e);
+        }
+        std::optional<modFillbar::Progress> progress;
+        if (!progressText.isEmpty())
+            progress.emplace(qint32(charged), progressText);
+        for (auto it = byStudent.begin(); it != byStudent.end(); ++it)
+            allocate(it.value(), paid.value(it.key()));
+        for (const Enrolment &e : std::as_const(rows))
+            if (e.differs())
+                update.add({e.maSV, e.maLHP}, {bindable(e.hocphi), bindable(e.miengiam), bindable(e.phainop), bindable(e.danop),
+                                               bindable(e.conlai)});
+        if (progress)
+            progress->step(qint32(charged));
+        return;
+    }
     if (charges) {
         db::Params p;
         rows = loadRows(chargedIn(scope, p), p);
