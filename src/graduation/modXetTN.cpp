@@ -8,6 +8,7 @@
 #include "shared/db/CodeList.h"
 #include "shared/db/Dialect.h"
 #include "shared/db/OwnerLock.h"
+#include "shared/db/RowUpdate.h"
 #include "shared/db/Value.h"
 #include "shared/db/LockedWrite.h"
 #include "shared/modDeclares.h"
@@ -454,6 +455,12 @@ QVector<StudentReview> reviewClass(const Requirements &req, const QList<int> &st
         const db::WritePlan plan{
             QStringLiteral("graduation review figures"), {{QStringLiteral("Sinhvien"), students, p}}, {db::gradesOf(students, p)}, {}};
         db::lockedWrite(gConnection, plan, recheck, [&] {
+            // The changed figures are written together, in one statement.
+            db::RowUpdate update(gConnection, QStringLiteral("Sinhvien"), {QStringLiteral("MaSV")},
+                                 {{QStringLiteral("DTBTLBon"), db::ColumnType::Real},
+                                  {QStringLiteral("DTBTL"), db::ColumnType::Real},
+                                  {QStringLiteral("SotinchiTL"), db::ColumnType::Real},
+                                  {QStringLiteral("DiemRLTL"), db::ColumnType::Real}});
             for (StoredRow &r : rows) {
                 const grades::StudentRecord &rec = records[r.maSV.toUpper()];
                 const grades::Figure bon = grades::wholeCourse(rec, grades::GradeColumn::DHPBon);
@@ -466,13 +473,13 @@ QVector<StudentReview> reviewClass(const Requirements &req, const QList<int> &st
                 if (sameStored(newBon, r.dtbtlBon) && sameStored(newTen, r.dtbtl) && sameStored(credits, r.sotinchiTL)
                     && sameStored(rl, r.diemRLTL))
                     continue;
-                gConnection.exec(QStringLiteral("UPDATE Sinhvien SET DTBTLBon = ?, DTBTL = ?, SotinchiTL = ?, DiemRLTL = ? WHERE MaSV = ?"),
-                                 {newBon, newTen, credits, rl, r.maSV});
+                update.add({r.maSV}, {newBon, newTen, credits, rl});
                 r.dtbtlBon = newBon;
                 r.dtbtl = newTen;
                 r.sotinchiTL = credits;
                 r.diemRLTL = rl;
             }
+            update.flush();
         });
     }
     QVector<StudentReview> out;

@@ -3,9 +3,11 @@
 // a student search by name. Figures only; nothing is asserted.
 #include "BenchKit.h"
 
+#include "mainwindow/MainLists.h"
 #include "mainwindow/frmMain.h"
 #include "mainwindow/modTimkiem.h"
 #include "shared/Globals.h"
+#include "shared/controls/bmSheet.h"
 #include "shared/controls/bmTreeView.h"
 #include "shared/controls/MessageBox.h"
 #include "shared/db/CodeList.h"
@@ -150,20 +152,32 @@ const bool registered = [] {
             work->addWidget(pane);
             // The lists under the tabs, their columns as the window shows
             // them before a node is chosen: students, sections, teachers, rooms.
+            // What the window shows on each tab, read from it before the
+            // timing: its pane's width and the columns its list shows.
+            std::array<int, 4> paneWidths{}, columns{};
+            {
+                const benchkit::Untimed learn;
+                frmMain *w = mainWindow();
+                for (int tab = 1; tab <= 4; ++tab) {
+                    w->ChonTab(tab);
+                    QCoreApplication::processEvents();
+                    paneWidths[tab - 1] = w->LeftPan->width();
+                    if (const bmSheet *g = mainlists::grid(w->listWindow(tab)); g && g->model())
+                        for (int k = 0; k < g->model()->columnCount(); ++k)
+                            columns[tab - 1] += g->isColumnHidden(k) ? 0 : 1;
+                }
+            }
             std::array<benchkit::PlainGrid, 4> lists;
             auto *front = new QStackedWidget;
             for (int tab = 0; tab < 4; ++tab) {
-                lists[tab].show(std::array{0, 15, 8, 5}[tab], {});
+                lists[tab].show(columns[tab], {});
                 front->addWidget(lists[tab].view());
             }
             work->addWidget(front, 1);
             benchkit::showAsUser(window);
 
             const auto shown = [&](int tab, int built) {
-                // The window's pane at this size: the width its names need on
-                // the class and unit tabs, the list's minimum width left on the
-                // section and room tabs.
-                pane->setFixedWidth(tab % 2 ? 167 : 448);
+                pane->setFixedWidth(paneWidths[tab - 1]);
                 searches->setCurrentIndex(tab - 1);
                 for (int i = 0; i < tabTools.size(); ++i)
                     tabTools[i]->setVisible(i / 2 == tab - 1);
