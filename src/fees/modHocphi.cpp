@@ -144,18 +144,29 @@ void totals(const Scope &scope, QHash<QString, qint64> &paid, QHash<QString, qin
         p << scope.code;
         break;
     }
-    p << MaKTHocphi;
     // A term's thousands of students: each total summed once per student in
-    // one pass over their rows, not looked up student by student.
-    const QString sql = scope.kind == Scope::Term
-                            ? QStringLiteral("WITH V (c) AS (%1) SELECT V.c, S.t, P.t FROM V "
-                                             "LEFT JOIN (SELECT B.MaSV AS k, SUM(B.HocphiDanop) AS t FROM SinhvienLopHP B "
-                                             "WHERE B.MaSV IN (SELECT c FROM V) GROUP BY B.MaSV) S ON S.k = V.c "
-                                             "LEFT JOIN (SELECT P.MaSV AS k, SUM(P.Sotien) AS t FROM Hocphi P "
-                                             "WHERE P.MaKT = ? AND P.MaSV IN (SELECT c FROM V) GROUP BY P.MaSV) P ON P.k = V.c")
-                            : QStringLiteral("WITH V (c) AS (%1) SELECT V.c, "
-                                             "(SELECT SUM(B.HocphiDanop) FROM SinhvienLopHP B WHERE B.MaSV = V.c), "
-                                             "(SELECT SUM(P.Sotien) FROM Hocphi P WHERE P.MaSV = V.c AND P.MaKT = ?) FROM V");
+    // one pass over their rows, not looked up student by student. The term's
+    // students are named in each sum, not through a common table, which the
+    // server counts as a few hundred and then looks each one up. Every one of
+    // them has enrolments, so the first sum lists them all.
+    if (scope.kind == Scope::Term) {
+        p << MaKTHocphi << scope.code;
+        gConnection.forEach(QStringLiteral("SELECT S.k, S.t, P.t FROM (SELECT B.MaSV AS k, SUM(B.HocphiDanop) AS t FROM SinhvienLopHP B "
+                                           "WHERE B.MaSV IN (%1) GROUP BY B.MaSV) S "
+                                           "LEFT JOIN (SELECT P.MaSV AS k, SUM(P.Sotien) AS t FROM Hocphi P "
+                                           "WHERE P.MaKT = ? AND P.MaSV IN (%1) GROUP BY P.MaSV) P ON P.k = S.k")
+                                .arg(students),
+                            p, [&](const QSqlQuery &q) {
+                                const QString student = q.value(0).toString().toUpper();
+                                held.insert(student, fees::money(db::Value(q.value(1))));
+                                paid.insert(student, fees::money(db::Value(q.value(2))));
+                            });
+        return;
+    }
+    p << MaKTHocphi;
+    const QString sql = QStringLiteral("WITH V (c) AS (%1) SELECT V.c, "
+                                       "(SELECT SUM(B.HocphiDanop) FROM SinhvienLopHP B WHERE B.MaSV = V.c), "
+                                       "(SELECT SUM(P.Sotien) FROM Hocphi P WHERE P.MaSV = V.c AND P.MaKT = ?) FROM V");
     gConnection.forEach(sql.arg(students),
                         p, [&](const QSqlQuery &q) {
                             const QString student = q.value(0).toString().toUpper();
