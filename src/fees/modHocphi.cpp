@@ -302,6 +302,15 @@ bool chargedBy(const Scope &s, const Enrolment &e)
 void settle(const Scope &scope, bool charges, bool allocation, const QString &progressText, db::RowUpdate &update)
 {
     QVector<Enrolment> rows; // every enrolment that may change, each once
+    // The rows that differ from what is stored go to the update; the progress shows them done.
+    const auto writeBack = [&](std::optional<modFillbar::Progress> &progress, int charged) {
+        for (const Enrolment &e : std::as_const(rows))
+            if (e.differs())
+                update.add({e.maSV, e.maLHP}, {bindable(e.hocphi), bindable(e.miengiam), bindable(e.phainop), bindable(e.danop),
+                                               bindable(e.conlai)});
+        if (progress)
+            progress->step(qint32(charged));
+    };
     QHash<QString, qint64> heldBefore; // what the charges released, by student
     const QStringList &students = scope.kind == Scope::Students ? scope.students : scope.only;
     if (allocation && scope.kind != Scope::Students) {
@@ -326,12 +335,7 @@ void settle(const Scope &scope, bool charges, bool allocation, const QString &pr
             progress.emplace(qint32(charged), progressText);
         for (auto it = byStudent.begin(); it != byStudent.end(); ++it)
             allocate(it.value(), paid.value(it.key()));
-        for (const Enrolment &e : std::as_const(rows))
-            if (e.differs())
-                update.add({e.maSV, e.maLHP}, {bindable(e.hocphi), bindable(e.miengiam), bindable(e.phainop), bindable(e.danop),
-                                               bindable(e.conlai)});
-        if (progress)
-            progress->step(qint32(charged));
+        writeBack(progress, charged);
         return;
     }
     if (charges) {
@@ -377,12 +381,7 @@ void settle(const Scope &scope, bool charges, bool allocation, const QString &pr
             rows += whole;
         }
     }
-    for (const Enrolment &e : std::as_const(rows))
-        if (e.differs())
-            update.add({e.maSV, e.maLHP}, {bindable(e.hocphi), bindable(e.miengiam), bindable(e.phainop), bindable(e.danop),
-                                           bindable(e.conlai)});
-    if (progress)
-        progress->step(qint32(charged));
+    writeBack(progress, charged);
 }
 
 // A run reads the charged enrolments and each student's two totals; only a
