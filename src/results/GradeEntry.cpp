@@ -241,6 +241,9 @@ Sheet load(const QString &maLHP, Variant variant)
     s.variant = variant;
     s.maLHP = maLHP;
     const QString a = QString::number(variant.attempt == 2 ? 2 : 1);
+    // The two tables read by themselves, known at once: a fresh session
+    // would ask the catalogue about each in turn.
+    gConnection.knowTables({QStringLiteral("LopHP"), s.markTable()});
     const db::Recordset sec = gConnection.query(
         QStringLiteral("SELECT Tenlop, MaHP, MaCT1, MaCT2, NhapdiemKiemtraL%1, NhapdiemThiL%1 FROM LopHP WHERE MaLHP = ?").arg(a),
         {maLHP});

@@ -138,7 +138,7 @@ frmNhapdiem::frmNhapdiem(const QString &maLHP, gradeentry::Variant variant, QWid
     m_sheet = gradeentry::load(maLHP, variant);
     lblHocphan->setText(m_sheet.tenlop);
     SetupGridNhapdiem();
-    LoadDiemLHP();
+    showSheet(false);
 }
 
 void frmNhapdiem::ChonPhongthi(int index)
@@ -166,7 +166,7 @@ void frmNhapdiem::ChonPhongthi(int index)
         return;
     }
     SetupGridNhapdiem();
-    LoadDiemLHP();
+    showSheet(false);
 }
 
 bool frmNhapdiem::KiemtraPhongthi()
@@ -244,13 +244,18 @@ void frmNhapdiem::readRow(int row)
 
 void frmNhapdiem::LoadDiemLHP()
 {
+    showSheet(true);
+}
+
+void frmNhapdiem::showSheet(bool reread)
+{
     listwin::BusyScope busy([this](bool on) { SetBusy(on); });
     m_filling = true;
     Grid->setRedraw(false);
     Grid->ClearRows();
     try {
         // A formula changed since the sheet read it brings its own columns.
-        if (gradeentry::reload(m_sheet))
+        if (reread && gradeentry::reload(m_sheet))
             SetupGridNhapdiem();
     } catch (const db::DbError &e) {
         modMessage::MsgCritical(QStringLiteral("Lỗi xảy ra: \r\n") + e.text(), false);

@@ -38,6 +38,8 @@ protected:
 
 private:
     void SetupGridNhapdiem();
+    // The sheet in the grid, read again first unless it was just read.
+    void showSheet(bool reread);
     void fillRow(int row);
     void readRow(int row);
     void TinhDiemHP(int row);

@@ -5,6 +5,7 @@
 
 #include "shared/Globals.h"
 #include "shared/ListWindow.h"
+#include "shared/db/StatementCount.h"
 #include "shared/controls/bmSheet.h"
 #include "testkit/Guard.h"
 #include "testkit/Refusal.h"
@@ -118,6 +119,19 @@ TEST_P(EntryWindow, SavingTwiceAndRefreshingAfterASave)
     w.findChild<QToolButton *>(QStringLiteral("cmdRefresh"))->click();
     EXPECT_TRUE(boxes.texts.isEmpty());
     EXPECT_EQ(g->CellText(1, c01), QStringLiteral("6.5"));
+}
+
+TEST_P(EntryWindow, OpeningReadsTheSheetOnce)
+{
+    // The catalogue known first, as in a session that has read these tables.
+    gradeentry::load(kSection, {1, 1});
+    qint64 before = db::statementsSent();
+    gradeentry::load(kSection, {1, 1});
+    const qint64 sheet = db::statementsSent() - before;
+    before = db::statementsSent();
+    frmNhapdiem w(kSection, {1, 1});
+    EXPECT_EQ(db::statementsSent() - before, sheet);
+    EXPECT_EQ(w.grid()->Rows(), 1);
 }
 
 TEST_P(EntryWindow, ButtonsFollowTheRights)
