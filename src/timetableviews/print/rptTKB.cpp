@@ -366,6 +366,9 @@ void MakeTermReports(WeekOf of, const QVector<report::ReportArgs> &runs, const s
     QHash<QString, QString> names;
     for (const Entity &e : LoadEntities(gConnection, of, codes))
         names.insert(e.code.toUpper(), e.caption);
+    // Every report of the run reads the same settings of its report code
+    // (paper, heading, fonts, signature): once for all, not once per report.
+    db::Connection::ReadsKept keep(gConnection);
     for (const report::ReportArgs &a : runs) {
         const QString code = a.value(QLatin1String(k.codeArg));
         if (!each(termReport(of, a, names.value(code.toUpper()), data)))
