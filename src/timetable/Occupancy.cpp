@@ -385,11 +385,12 @@ Occupancy Occupancy::load(db::Connection &c, const Request &r)
             continue;
         order.resize(std::size_t(items.size()));
         std::iota(order.begin(), order.end(), 0);
-        std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return before(items.at(a), items.at(b)); });
+        Busy *const placed = items.data();
+        std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return before(placed[a], placed[b]); });
         QVector<Busy> sorted;
         sorted.reserve(items.size());
         for (const int i : order)
-            sorted.append(std::move(items[i]));
+            sorted.append(std::move(placed[i]));
         items = std::move(sorted);
     }
     return o;
