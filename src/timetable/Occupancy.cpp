@@ -8,6 +8,8 @@
 
 #include <QSet>
 #include <algorithm>
+#include <numeric>
+#include <vector>
 
 namespace timetable {
 
@@ -346,13 +348,24 @@ Occupancy Occupancy::load(db::Connection &c, const Request &r)
     if (!r.from.isValid() || !r.to.isValid() || r.to < r.from || (!r.everyone && r.codes.isEmpty() && r.studentsOfSection.isEmpty() && r.studentsOfSections.isEmpty()))
         return o;
     // Each item goes straight to its owner's list, in the order read. Owners
-    // repeat row after row: each one's key is made once.
-    QHash<QString, QString> keys;
+    // repeat row after row: each spelling finds its list with one lookup, and
+    // the upper-case key is made once per spelling.
+    QHash<QString, int> listOf, listOfKey;
+    QStringList keys;
+    std::vector<QVector<Busy>> lists;
     const auto add = [&](Busy &&b) {
-        QString &k = keys[b.owner];
-        if (k.isNull())
-            k = b.owner.toUpper();
-        o.m_byOwner[k].append(std::move(b));
+        int &at = listOf[b.owner];
+        if (at == 0) {
+            const QString key = b.owner.toUpper();
+            int &byKey = listOfKey[key];
+            if (byKey == 0) {
+                keys << key;
+                lists.emplace_back();
+                byKey = int(lists.size());
+            }
+            at = byKey;
+        }
+        lists[std::size_t(at - 1)].append(std::move(b));
     };
     if (!r.term || !r.term->isEmpty())
         loadSlots(c, r, add);
@@ -360,8 +373,26 @@ Occupancy Occupancy::load(db::Connection &c, const Request &r)
         loadExams(c, r, 1, add);
         loadExams(c, r, 2, add);
     }
-    for (auto it = o.m_byOwner.begin(); it != o.m_byOwner.end(); ++it)
-        std::stable_sort(it->begin(), it->end(), before);
+    o.m_byOwner.reserve(keys.size());
+    for (std::size_t i = 0; i < lists.size(); ++i)
+        o.m_byOwner.insert(keys.at(qsizetype(i)), std::move(lists[i]));
+    // Sorted by their places, then moved once each: an item is large, and a
+    // sort moving the items themselves moves each of them many times.
+    std::vector<int> order;
+    for (auto it = o.m_byOwner.begin(); it != o.m_byOwner.end(); ++it) {
+        QVector<Busy> &items = *it;
+        if (std::is_sorted(items.cbegin(), items.cend(), before))
+            continue;
+        order.resize(std::size_t(items.size()));
+        std::iota(order.begin(), order.end(), 0);
+        Busy *const placed = items.data();
+        std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return before(placed[a], placed[b]); });
+        QVector<Busy> sorted;
+        sorted.reserve(items.size());
+        for (const int i : order)
+            sorted.append(std::move(placed[i]));
+        items = std::move(sorted);
+    }
     return o;
 }
 

@@ -115,7 +115,16 @@ QDate DocNgay(const QString &text)
 
 QString NgayText(const QDate &d)
 {
-    return d.toString(QStringLiteral("dd/MM/yyyy"));
+    int y = 0, m = 0, dd = 0;
+    d.getDate(&y, &m, &dd);
+    // Written digit by digit: keys and labels take a date per block, and the
+    // locale-aware formatter costs more than the rest of the block.
+    if (!d.isValid() || y < 1 || y > 9999)
+        return d.toString(QStringLiteral("dd/MM/yyyy"));
+    const QChar text[10] = {QChar(u'0' + dd / 10), QChar(u'0' + dd % 10), QChar(u'/'),
+                            QChar(u'0' + m / 10),  QChar(u'0' + m % 10),  QChar(u'/'),
+                            QChar(u'0' + y / 1000), QChar(u'0' + y / 100 % 10), QChar(u'0' + y / 10 % 10), QChar(u'0' + y % 10)};
+    return QString(text, 10);
 }
 
 QString TieudeTuan(int so, const QDate &first)

@@ -5,7 +5,9 @@
 #include "shared/db/CodeList.h"
 
 #include <QSet>
+#include <QStringBuilder>
 #include <algorithm>
+#include <optional>
 
 namespace timetable {
 
@@ -63,12 +65,13 @@ Owner ownerOf(WeekOf kind)
     return Owner::Teacher;
 }
 
-QString slotKey(const Busy &b)
+// dayText: the text of the slot's date, made once for its day.
+QString slotKey(const Busy &b, const QString &dayText)
 {
-    return b.maLHP + QLatin1Char('$') + modTKB::NgayText(b.ngay) + QLatin1Char('$') + QString::number(b.tiet);
+    return b.maLHP % QLatin1Char('$') % dayText % QLatin1Char('$') % QString::number(b.tiet);
 }
 
-WeekBlock block(WeekOf kind, const Busy &b, const WeekNames &n, int day)
+WeekBlock block(WeekOf kind, const Busy &b, const WeekNames &n, int day, const QString &dayText)
 {
     WeekBlock w;
     w.day = day;
@@ -77,12 +80,12 @@ WeekBlock block(WeekOf kind, const Busy &b, const WeekNames &n, int day)
     // A meeting stored with no periods still shows on one row.
     w.rows = std::max(1, b.sotiet);
     if (b.isExam()) {
-        w.lines[0] = QStringLiteral("Thi ") + n.course(examCourse(b));
-        w.lines[1] = n.room(b.maPH) + QStringLiteral(" (") + b.phongthi + QLatin1Char(')');
+        w.lines[0] = QStringLiteral("Thi ") % n.course(examCourse(b));
+        w.lines[1] = n.room(b.maPH) % QStringLiteral(" (") % b.phongthi % QLatin1Char(')');
         w.lines[2] = b.coGio ? modTKB::KhoangGio(b.gio, b.phut, b.thoigian) : QString();
-        w.key = b.maPT + QLatin1Char('$') + QString::number(b.attempt);
+        w.key = b.maPT % QLatin1Char('$') % QString::number(b.attempt);
     } else {
-        w.lines[0] = b.tenlop + QStringLiteral(" (") + QString::number(b.sotiet) + QStringLiteral("t)");
+        w.lines[0] = b.tenlop % QStringLiteral(" (") % QString::number(b.sotiet) % QStringLiteral("t)");
         switch (kind) {
         case WeekOf::Section:
         case WeekOf::Student:
@@ -98,7 +101,7 @@ WeekBlock block(WeekOf kind, const Busy &b, const WeekNames &n, int day)
             w.lines[2] = n.course(b.maHP);
             break;
         }
-        w.key = slotKey(b);
+        w.key = slotKey(b, dayText);
     }
     for (int i = 1; i < 3; ++i)
         if (b.sotiet <= i)
@@ -122,19 +125,29 @@ bool scanOrder(const Busy *a, const Busy *b)
 WeekNames WeekNames::load(db::Connection &c, const Occupancy &o)
 {
     QSet<QString> rooms, courses, teachers;
-    for (const QString &owner : o.owners())
+    // An owner's items mostly repeat the code before them (a room's own
+    // code, a section's slots in a row): only a changed code is hashed.
+    const auto insert = [](QSet<QString> &set, std::optional<QString> &last, const QString &code) {
+        if (last == code)
+            return;
+        last = code;
+        set.insert(code);
+    };
+    for (const QString &owner : o.owners()) {
+        std::optional<QString> room, course, teacher;
         for (const Busy &b : o.of(owner)) {
             if (!b.maPH.isEmpty())
-                rooms.insert(b.maPH);
+                insert(rooms, room, b.maPH);
             if (b.isExam()) {
-                courses.insert(examCourse(b));
+                insert(courses, course, examCourse(b));
                 continue;
             }
             if (!b.maHP.isEmpty())
-                courses.insert(b.maHP);
+                insert(courses, course, b.maHP);
             if (!b.maGV.isEmpty())
-                teachers.insert(b.maGV);
+                insert(teachers, teacher, b.maGV);
         }
+    }
     WeekNames n;
     readNames(c, "SELECT MaPH, Tenphong FROM Phonghoc WHERE ", "MaPH", rooms, n.rooms);
     readNames(c, "SELECT MaHP, Viettat FROM Hocphan WHERE ", "MaHP", courses, n.courses);
@@ -159,16 +172,20 @@ WeekView layoutWeek(WeekOf kind, const Occupancy &o, const WeekNames &names, con
     v.first = first;
     for (int day = 0; day < 7; ++day) {
         const int col = day + 2; // grid column of the day
-        QVector<const Busy *> items = o.on(code, first.addDays(day));
+        const QDate date = first.addDays(day);
+        QVector<const Busy *> items = o.on(code, date);
+        if (items.isEmpty())
+            continue;
         std::stable_sort(items.begin(), items.end(), scanOrder);
+        const QString dayText = modTKB::NgayText(date);
         if (kind == WeekOf::Section) {
             // Every slot of the section in period order, colours in turn.
             quint32 colour = col % 2 ? kMauCam : kMauXanh;
             for (const Busy *b : std::as_const(items)) {
                 colour = DoiMau(colour);
-                WeekBlock w = block(kind, *b, names, day);
+                WeekBlock w = block(kind, *b, names, day, dayText);
                 w.colour = colour;
-                v.blocks.append(w);
+                v.blocks.append(std::move(w));
             }
             continue;
         }
@@ -181,11 +198,11 @@ WeekView layoutWeek(WeekOf kind, const Occupancy &o, const WeekNames &names, con
             for (const Busy *b : std::as_const(items)) {
                 if (modTKB::BuoiCuaTiet(b->tiet) != buoi || b->tiet < p)
                     continue;
-                WeekBlock w = block(kind, *b, names, day);
+                WeekBlock w = block(kind, *b, names, day, dayText);
                 w.colour = colour;
-                v.blocks.append(w);
-                colour = DoiMau(colour);
                 p = b->tiet + w.rows;
+                v.blocks.append(std::move(w));
+                colour = DoiMau(colour);
             }
         }
     }

@@ -127,8 +127,8 @@ QVector<Phong> SudungPhong(db::Connection &c, const QStringList &rooms, const QD
         // The room's week layout, seven days at a time, picks the blocks of
         // each part of each day.
         for (int start = 0; start <= tu.daysTo(den); start += 7) {
-            const WeekView v = layoutWeek(WeekOf::Room, o, n, ph.maPH, tu.addDays(start));
-            for (const WeekBlock &b : v.blocks) {
+            WeekView v = layoutWeek(WeekOf::Room, o, n, ph.maPH, tu.addDays(start));
+            for (WeekBlock &b : v.blocks) {
                 const int ngay = start + b.day;
                 if (ngay > tu.daysTo(den) || b.tiet < 1 || b.tiet > modTKB::kSoTiet)
                     continue;
@@ -139,12 +139,12 @@ QVector<Phong> SudungPhong(db::Connection &c, const QStringList &rooms, const QD
                 // A block never reaches into the next part's (or room's) rows.
                 k.soHang = std::min(b.rows, modTKB::kTietBuoi - k.hang);
                 k.tiep = b.rows > k.soHang;
-                for (int i = 0; i < 3; ++i)
-                    k.lines[i] = i < k.soHang ? b.lines[i] : QString();
-                k.key = b.key;
+                for (int i = 0; i < k.soHang && i < 3; ++i)
+                    k.lines[i] = std::move(b.lines[i]);
+                k.key = std::move(b.key);
                 k.colour = colour;
                 colour = DoiMau(colour);
-                ph.khoi.append(k);
+                ph.khoi.append(std::move(k));
             }
         }
     }

@@ -117,6 +117,18 @@ TEST(Calendar, WeekdayNamesAndDates)
     EXPECT_FALSE(DocNgay("2024-13-05").isValid());
 }
 
+// Dates are written digit by digit; Qt's own "dd/MM/yyyy" is the reference,
+// including the years outside four digits and a date that is not one.
+TEST(Calendar, DateTextMatchesQtFormat)
+{
+    EXPECT_EQ(NgayText(QDate(2025, 9, 8)), "08/09/2025");
+    EXPECT_EQ(NgayText(QDate(2024, 12, 31)), "31/12/2024");
+    EXPECT_EQ(NgayText(QDate()), "");
+    for (const QDate &d : {QDate(1, 1, 1), QDate(999, 3, 4), QDate(1000, 10, 10), QDate(2024, 2, 29), QDate(9999, 12, 31),
+                           QDate(10000, 1, 1), QDate(-5, 6, 7)})
+        EXPECT_EQ(NgayText(d), d.toString(QStringLiteral("dd/MM/yyyy"))) << d.toString(Qt::ISODate).toStdString();
+}
+
 TEST(Calendar, WeeksOfATerm)
 {
     const QDate start(2024, 9, 2);
