@@ -1,6 +1,7 @@
 #include "timetable/PeriodGrid.h"
 
 #include "shared/Globals.h"
+#include "shared/db/Value.h"
 
 #include <QLocale>
 #include <algorithm>
@@ -115,16 +116,8 @@ QDate DocNgay(const QString &text)
 
 QString NgayText(const QDate &d)
 {
-    int y = 0, m = 0, dd = 0;
-    d.getDate(&y, &m, &dd);
-    // Written digit by digit: keys and labels take a date per block, and the
-    // locale-aware formatter costs more than the rest of the block.
-    if (!d.isValid() || y < 1 || y > 9999)
-        return d.toString(QStringLiteral("dd/MM/yyyy"));
-    const QChar text[10] = {QChar(u'0' + dd / 10), QChar(u'0' + dd % 10), QChar(u'/'),
-                            QChar(u'0' + m / 10),  QChar(u'0' + m % 10),  QChar(u'/'),
-                            QChar(u'0' + y / 1000), QChar(u'0' + y / 100 % 10), QChar(u'0' + y / 10 % 10), QChar(u'0' + y % 10)};
-    return QString(text, 10);
+    // Keys and labels take a date per block: the program's own writer, not the locale's formatter.
+    return db::dayText(d);
 }
 
 QString TieudeTuan(int so, const QDate &first)
