@@ -53,18 +53,36 @@ bool SignIn()
 
 UpdateLeft RecoverUnfinishedUpdate(const QString &programFolder)
 {
-    // The updater swaps files in under this lock: a program started meanwhile
-    // would run on the files it moves, whatever the folder holds yet. Released
-    // before the program goes on (or starts again in its place).
-    const updateswap::SwapLock lock(programFolder);
-    if (!lock.problem().isEmpty()) {
-        modMessage::MsgCritical(QStringLiteral("Chương trình không khởi động được lúc này:\r\n") + lock.problem());
+    const QString now = QStringLiteral("Chương trình không khởi động được lúc này:\r\n");
+    // A whole folder needs no lock: only a swap running now keeps the
+    // program out (it would run on the files being moved). A lock left by a
+    // program that ended, whoever's, is no swap.
+    if (!updateswap::SomethingLeft(programFolder)) {
+        if (const QString busy = updateswap::SwapRunning(programFolder); !busy.isEmpty()) {
+            modMessage::MsgCritical(now + busy);
+            return UpdateLeft::Refused;
+        }
+        return UpdateLeft::Whole;
+    }
+    // Files are put back under the lock; a running swap is not waited for:
+    // this program was loaded from the folder it moves.
+    const updateswap::SwapLock lock(programFolder, 0);
+    const QString unfinished = QStringLiteral("Chương trình không khởi động được vì lần cập nhật trước chưa xong:\r\n");
+    switch (lock.refusal()) {
+    case updateswap::SwapLock::Refusal::None:
+        break;
+    case updateswap::SwapLock::Refusal::Busy:
+        modMessage::MsgCritical(now + lock.problem());
+        return UpdateLeft::Refused;
+    case updateswap::SwapLock::Refusal::Left:
+        // The files are put back at the next start, once the lock is gone.
+        modMessage::MsgCritical(unfinished + lock.problem());
         return UpdateLeft::Refused;
     }
     bool restored = false;
     const QString why = updateswap::RecoverSwap(programFolder, &restored);
     if (!why.isEmpty()) {
-        modMessage::MsgCritical(QStringLiteral("Chương trình không khởi động được vì lần cập nhật trước chưa xong:\r\n") + why
+        modMessage::MsgCritical(unfinished + why
                                 + QStringLiteral("\r\nHãy chạy chương trình cập nhật CadmostelNetRenew rồi mở lại Cadmostel."));
         return UpdateLeft::Refused;
     }
