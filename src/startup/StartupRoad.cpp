@@ -29,8 +29,8 @@ bool Connect()
         const QString error = modGlobal::OpenConnection();
         if (error.isEmpty())
             return true;
-        modMessage::MsgWarning(modLogin::ConnectionProblem(gConnection.settings())
-                               + startlog::logged(QStringLiteral("Kết nối cơ sở dữ liệu"), error));
+        const QString problem = modLogin::ConnectionProblem(gConnection.settings(), gConnection.openProblem());
+        modMessage::MsgWarning(problem + startlog::logged(QStringLiteral("Kết nối cơ sở dữ liệu"), problem + QStringLiteral(" | ") + error));
     }
     gKetnoiKhoidong = true;
     frmConnectDB dlg;
