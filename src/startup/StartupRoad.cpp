@@ -1,6 +1,8 @@
 #include "startup/StartupRoad.h"
 
+#include "shared/FileWrite.h"
 #include "shared/Globals.h"
+#include "shared/Paths.h"
 #include "shared/UpdateSwap.h"
 #include "shared/modGlobal.h"
 #include "shared/modMessage.h"
@@ -9,6 +11,7 @@
 #include "startup/frmLogin.h"
 #include "startup/modLogin.h"
 
+#include <QDir>
 #include <QWidget>
 
 namespace startup {
@@ -91,6 +94,12 @@ UpdateLeft RecoverUnfinishedUpdate(const QString &programFolder)
     modMessage::MsgInfo(QStringLiteral("Lần cập nhật trước bị ngắt giữa chừng: các tệp tin cũ đã được khôi phục.\r\n"
                                        "Chương trình sẽ khởi động lại trên các tệp tin đó."));
     return UpdateLeft::Restored;
+}
+
+void ClearLeftovers()
+{
+    filewrite::tidy(paths::workstationFolder());
+    filewrite::tidyScratch(QDir::tempPath());
 }
 
 void ReportFailure(const QString &details)
