@@ -117,7 +117,8 @@ bool sameFile(const QString &a, const QString &b)
     return fb.atEnd();
 }
 
-// Temporary journals a kill left before the rename: ".netrenew-journal.XXXXXX".
+// Temporary journals a kill left before the rename: ".netrenew-journal.<tag>.new"
+// (".netrenew-journal.XXXXXX" of older versions).
 void removeTemporaryJournals(const QString &programFolder)
 {
     const QString prefix = QLatin1String(kJournalName) + QLatin1Char('.');

@@ -3,6 +3,7 @@
 #include "shared/Application.h"
 #include "shared/Ini.h"
 #include "shared/db/LockedWrite.h"
+#include "shared/db/OpenError.h"
 #include "shared/db/Recordset.h"
 #include "shared/Paths.h"
 #include "shared/modDeclares.h"
@@ -256,7 +257,7 @@ bool PrepareStart()
         s.database = modSchema::LocalDBFile();
         const QString err = gLocalDB.open(s);
         if (!err.isEmpty())
-            throw db::DbError(gLocalDB.openProblem().isEmpty() ? err : gLocalDB.openProblem(), err, gLocalDB.openCause());
+            throw db::openError(gLocalDB, err);
     }
 
     // The repairs choose gNgaysinhField too.

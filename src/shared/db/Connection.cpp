@@ -396,7 +396,7 @@ QString Connection::open(const ConnectionSettings &settings)
             m_openProblem = openSentence(lastStorage(), m_sqliteFile);
             m_openCause = storageCause(lastStorage(), m_sqliteFile);
         }
-        return e.serverText();
+        return e.text();
     }
     return {};
 }
