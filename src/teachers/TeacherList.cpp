@@ -1,5 +1,6 @@
 #include "teachers/TeacherList.h"
 
+#include "shared/RecordSave.h"
 #include "shared/PersonShown.h"
 #include "teachers/LoginClash.h"
 
@@ -324,6 +325,8 @@ QString InsertNewTeacher(const QString &proposed, int place, const QStringList &
             return mine ? proposed : TaoMaGV(unit, {});
         },
         [&](const QString &code) {
+            // A unit deleted since the list showed it takes no teacher.
+            recordsave::requireParents(gConnection, {{QStringLiteral("Donvi"), QStringLiteral("MaDV"), unit, QStringLiteral("Đơn vị ") + unit}});
             // The unit's places are read under its lock (after its codes'): a
             // teacher added meanwhile elsewhere, or one the list does not show,
             // keeps his own.
