@@ -3,6 +3,7 @@
 #include "teachers/LoginClash.h"
 
 #include "shared/CodeMaker.h"
+#include "shared/StaleRefusal.h"
 #include "shared/RecordText.h"
 #include "shared/controls/bmSheet.h"
 #include "shared/db/Catalogue.h"
@@ -14,9 +15,11 @@
 #include "shared/modGlobal.h"
 #include "shared/modHethong.h"
 #include "shared/modHoso.h"
+#include "shared/db/Value.h"
 #include "shared/grid/GridOrder.h"
 
 #include <QSet>
+#include <QSqlQuery>
 #include <algorithm>
 #include <cmath>
 #include <memory>
@@ -26,6 +29,14 @@ namespace teacherlist {
 namespace {
 
 const QString kGiaovien = QStringLiteral("Giaovien");
+// What identifies a teacher beside his code, read with every listing.
+const QString kIdentityColumns = QStringLiteral("Maso, Holot, Ten, Ngaysinh");
+
+Identity identityAt(const QSqlQuery &q, int from)
+{
+    const auto text = [&q](int i) { return db::Value(q.value(i)).toString().trimmed(); };
+    return {text(from), text(from + 1), text(from + 2), text(from + 3)};
+}
 
 QString serial3(int n)
 {
@@ -119,6 +130,8 @@ ListData ReadList(const QVector<ListColumn> &columns, const QVector<LookupItems>
     // its shown column.
     const QString clash = QStringLiteral("EXISTS (SELECT 1 FROM Users U WHERE U.MaUser = Giaovien.Maso)");
     QString select = QStringLiteral("SELECT TT, CASE WHEN %1 THEN COALESCE(Hoten, '') END, CASE WHEN %1 THEN Maso END").arg(clash);
+    // Who each teacher is, read after the shown columns.
+    const QString who = QStringLiteral(", %1").arg(kIdentityColumns);
     int codeAt = -1;
     for (int i = 0; i < columns.size() && codeAt < 0; ++i)
         if (columns.at(i).key.compare(QLatin1String("MaGV"), Qt::CaseInsensitive) == 0)
@@ -130,7 +143,7 @@ ListData ReadList(const QVector<ListColumn> &columns, const QVector<LookupItems>
     for (int i = 0; i < columns.size(); ++i)
         select += QStringLiteral(", %1 AS C%2").arg(db::checkedColumn(gConnection, kGiaovien, columns.at(i).key)).arg(i);
     const int unitAt = shownFrom + int(columns.size());
-    select += QStringLiteral(", MaDV");
+    select += QStringLiteral(", MaDV") + who;
     db::Params params;
     const QString in = db::codelist::in(gConnection, QStringLiteral("MaDV"), units, params);
     QVector<bool> dates;
@@ -146,6 +159,7 @@ ListData ReadList(const QVector<ListColumn> &columns, const QVector<LookupItems>
                             r.maDV = db::Value(q.value(unitAt)).toString();
                             listcols::ReadCells(q, shownFrom, dates, columns, lookups, r.texts, r.datas);
                             data.order.append({r.maGV, q.value(0)});
+                            data.identity.insert(r.maGV.toUpper(), identityAt(q, unitAt + 1));
                             const QVariant login = q.value(2);
                             if (!login.isNull())
                                 clashes.append({r.maGV, {q.value(1).toString(), login.toString()}});
@@ -162,7 +176,12 @@ ListData ReadList(const QVector<ListColumn> &columns, const QVector<LookupItems>
     return data;
 }
 
-void Renumber(const QStringList &units, const QString &field, bool ascending)
+QString Identity::name() const
+{
+    return QStringLiteral("%1 %2 %3").arg(maso, holot, ten).simplified();
+}
+
+void Renumber(const QStringList &units, const QString &field, bool ascending, const QHash<QString, Identity> &shown)
 {
     if (units.isEmpty())
         return;
@@ -180,8 +199,26 @@ void Renumber(const QStringList &units, const QString &field, bool ascending)
             // The units after their teachers, as a teacher's add takes them: one
             // added meanwhile is numbered after this renumbering.
             db::lockOwners(gConnection, QStringLiteral("Donvi"), units);
-            gConnection.forEach(QStringLiteral("SELECT MaGV FROM Giaovien WHERE %1 ORDER BY %2").arg(in, OrderBy(field, ascending)),
-                                params, [&codes](const QSqlQuery &q) { codes << q.value(0).toString(); });
+            QStringList other;
+            QSet<QString> seen;
+            gConnection.forEach(QStringLiteral("SELECT MaGV, %1 FROM Giaovien WHERE %2 ORDER BY %3").arg(kIdentityColumns, in, OrderBy(field, ascending)),
+                                params, [&](const QSqlQuery &q) {
+                                    const QString code = q.value(0).toString();
+                                    const Identity stored = identityAt(q, 1);
+                                    const auto it = shown.constFind(code.toUpper());
+                                    if (it == shown.constEnd())
+                                        other << stored.name();
+                                    else if (!(*it == stored))
+                                        other << it->name();
+                                    seen.insert(code.toUpper());
+                                    codes << code;
+                                });
+            for (auto it = shown.cbegin(); it != shown.cend(); ++it)
+                if (!seen.contains(it.key()))
+                    other << it->name();
+            if (!other.isEmpty())
+                throw gridsave::Stale(refusal::text(QStringLiteral("Danh sách giáo viên (%1)").arg(gridsave::namesText(other)),
+                                                    refusal::Kind::Changed));
         },
         [&] {
             for (int i = 0; i < codes.size(); ++i)
@@ -280,7 +317,7 @@ bool AutoNumbers()
 
 listcols::CheckResult CheckRows(const QVector<ListColumn> &columns, const QVector<EditRow> &rows, int first, int last)
 {
-    return listcols::CheckRows(Shape(), columns, rows, first, last, QStringLiteral("Mã GV đã tồn tại."));
+    return listcols::CheckRows(Shape(), columns, rows, first, last, MsgListNumberTaken());
 }
 
 namespace {
@@ -299,6 +336,11 @@ void checkLogin(const QString &maso, const QString &maGV)
 QString MsgNumberTaken()
 {
     return QStringLiteral("Mã số đã tồn tại.");
+}
+
+QString MsgListNumberTaken()
+{
+    return QStringLiteral("Mã GV đã tồn tại.");
 }
 
 bool TypedNumberTaken(const QString &maso, const QString &maGV, bool adding)
@@ -370,7 +412,7 @@ gridsave::Table SaveTable(const QVector<ListColumn> &columns, const QVector<list
             // The unit's codes before the number, as the record form takes them.
             modHoso::LockTeacherCodes(row.key.value(0).left(3));
             if (!number.isEmpty() && TypedNumberTaken(number, {}, true))
-                throw db::DbError(MsgNumberTaken());
+                throw gridsave::Refused(MsgListNumberTaken());
         }
         // A teacher's number is his login: no staff account may hold it.
         if (maso >= 0)
@@ -394,7 +436,7 @@ gridsave::Table SaveTable(const QVector<ListColumn> &columns, const QVector<list
                 const QString code = row.key.value(0);
                 modHethong::LockAccountNames();
                 if (!number.isEmpty() && TypedNumberTaken(number, code, false))
-                    throw db::DbError(MsgNumberTaken());
+                    throw gridsave::Refused(MsgListNumberTaken());
                 checkLogin(row.values.at(maso), code);
             }
             write(row);
@@ -446,7 +488,9 @@ gridsave::Table OrderTable(const QStringList &units, const QString &note)
     gridsave::Table t = gridsave::orderTable(
         QStringLiteral("Giaovien"), QStringLiteral("MaGV"), QStringLiteral("TT"),
         QStringLiteral("Thứ tự của giáo viên %1 vừa được sửa hoặc giáo viên đã bị xóa ở máy khác hoặc cửa sổ khác. Dữ liệu chưa được lưu; hãy nạp "
-                       "lại danh sách."));
+                       "lại danh sách."),
+        // A teacher of the units the list does not hold (added elsewhere) keeps his place.
+        {QStringLiteral("MaDV"), units});
     t.rights = QStringList{QStringLiteral("QL_HS_GV_ADD"), QStringLiteral("QL_HS_GV_EDT")};
     t.noRightText = QStringLiteral("Bạn không có quyền lưu hồ sơ giáo viên, dữ liệu chưa được lưu.");
     // The units after their teachers, as a teacher's add takes them: one

@@ -43,8 +43,18 @@ struct ListRow {
     QStringList texts; // one per column of the set
     QStringList datas; // lookup codes
 };
+// Who a listed teacher is, as the list loaded him whatever columns it
+// shows: a code is given again at once, so it is compared with his number,
+// names and date of birth.
+struct Identity {
+    QString maso, holot, ten, ngaysinh;
+    bool operator==(const Identity &) const = default;
+    // "<number> <family name> <name>", as refusals name him.
+    QString name() const;
+};
 struct ListData {
     QVector<ListRow> rows;
+    QHash<QString, Identity> identity; // by upper-case code
     QStringList codes; // the listed codes, sorted
     // Each teacher's stored order (TT) as read, which the list's order save
     // compares with (gridsave::orderAsRead).
@@ -56,8 +66,11 @@ struct ListData {
 // items already loaded.
 ListData ReadList(const QVector<ListColumn> &columns, const QVector<LookupItems> &lookups, const QStringList &units,
                   const QString &field, bool ascending);
-// Writes TT = 1, 2, 3 ... in the order given, in one transaction.
-void Renumber(const QStringList &units, const QString &field, bool ascending);
+// Writes TT = 1, 2, 3 ... in the order given, in one transaction, to the
+// teachers of the units as the list showed them (shown: ListData::identity):
+// a teacher added, deleted or given another number, name or date of birth
+// elsewhere since is refused (gridsave::Stale, naming him) and nothing is written.
+void Renumber(const QStringList &units, const QString &field, bool ascending, const QHash<QString, Identity> &shown);
 
 // ----- codes and numbers -----
 
@@ -87,8 +100,10 @@ bool AutoNumbers();
 // The check of the rows first..last (0-based) before a save; see listcols::CheckRows.
 listcols::CheckResult CheckRows(const QVector<ListColumn> &columns, const QVector<EditRow> &rows, int first, int last);
 
-// The words a number typed by hand that another teacher holds is refused with.
+// The words a number typed by hand that another teacher holds is refused
+// with: in the record form, and in the list (its check and its save).
 QString MsgNumberTaken();
+QString MsgListNumberTaken();
 // Whether a teacher other than maGV (any teacher, when adding) holds the
 // number maso typed by hand; read inside a save under the number's own lock,
 // held to the save's end (taken after the account names and, when adding,

@@ -38,6 +38,8 @@ public:
     Q_INVOKABLE void SapxepDS(const QString &units, const QString &field, bool ascending, bool renumber);
     // Lists the last listing again.
     Q_INVOKABLE void LoadDanhsach();
+    // One load of the rows, with the column set read again; throws db::DbError.
+    void loadRows();
     Q_INVOKABLE void SetRight() override;
 
     // The next teacher code of the chosen unit; "" without a chosen unit.
@@ -82,6 +84,8 @@ protected:
     void BeforePaste() override;
     void AfterPaste() override;
     void PrintTitles(QString &tieude1, QString &tieude2) const override;
+    // A save that adds teachers stores the list's order as shown with them.
+    std::optional<gridsave::ShownOrder> OrderOfRows() override;
 
 private:
     QString TaoMasoGV();
@@ -93,6 +97,10 @@ private:
     teacherlist::EditRow editRow(int row) const;
     QVector<teacherlist::EditRow> editRows() const;
     void addCode(const QString &maGV);
+    // The rows of the order (ListedRows).
+    QVector<gridsave::Listed> listedRows(const QVector<gridsave::Row> *written = nullptr) const;
+    // m_order, made from the values read at the load when first needed.
+    QHash<QString, QString> &orderAsLoaded();
 
     QVector<teacherlist::ListColumn> m_columns;
     listcols::Lookups m_lookups;
@@ -108,6 +116,7 @@ private:
     // made from the values read when the order is first saved.
     QHash<QString, QString> m_order;
     QVector<QPair<QString, QVariant>> m_orderRead;
+    QHash<QString, teacherlist::Identity> m_identity; // who each listed teacher is, as loaded
     // The last listing.
     QString m_units;
     QString m_field = QStringLiteral("TT");
