@@ -1,5 +1,7 @@
 #include "teachers/TeacherList.h"
 
+#include "shared/RecordSave.h"
+#include "shared/PersonShown.h"
 #include "teachers/LoginClash.h"
 
 #include "shared/CodeMaker.h"
@@ -29,14 +31,6 @@ namespace teacherlist {
 namespace {
 
 const QString kGiaovien = QStringLiteral("Giaovien");
-// What identifies a teacher beside his code, read with every listing.
-const QString kIdentityColumns = QStringLiteral("Maso, Holot, Ten, Ngaysinh");
-
-Identity identityAt(const QSqlQuery &q, int from)
-{
-    const auto text = [&q](int i) { return db::Value(q.value(i)).toString().trimmed(); };
-    return {text(from), text(from + 1), text(from + 2), text(from + 3)};
-}
 
 QString serial3(int n)
 {
@@ -130,8 +124,6 @@ ListData ReadList(const QVector<ListColumn> &columns, const QVector<LookupItems>
     // its shown column.
     const QString clash = QStringLiteral("EXISTS (SELECT 1 FROM Users U WHERE U.MaUser = Giaovien.Maso)");
     QString select = QStringLiteral("SELECT TT, CASE WHEN %1 THEN COALESCE(Hoten, '') END, CASE WHEN %1 THEN Maso END").arg(clash);
-    // Who each teacher is, read after the shown columns.
-    const QString who = QStringLiteral(", %1").arg(kIdentityColumns);
     int codeAt = -1;
     for (int i = 0; i < columns.size() && codeAt < 0; ++i)
         if (columns.at(i).key.compare(QLatin1String("MaGV"), Qt::CaseInsensitive) == 0)
@@ -143,7 +135,7 @@ ListData ReadList(const QVector<ListColumn> &columns, const QVector<LookupItems>
     for (int i = 0; i < columns.size(); ++i)
         select += QStringLiteral(", %1 AS C%2").arg(db::checkedColumn(gConnection, kGiaovien, columns.at(i).key)).arg(i);
     const int unitAt = shownFrom + int(columns.size());
-    select += QStringLiteral(", MaDV") + who;
+    select += QStringLiteral(", MaDV, ") + personshown::columns();
     db::Params params;
     const QString in = db::codelist::in(gConnection, QStringLiteral("MaDV"), units, params);
     QVector<bool> dates;
@@ -157,9 +149,9 @@ ListData ReadList(const QVector<ListColumn> &columns, const QVector<LookupItems>
                             ListRow r;
                             r.maGV = q.value(code).toString();
                             r.maDV = db::Value(q.value(unitAt)).toString();
+                            r.identity = personshown::read(q, unitAt + 1);
                             listcols::ReadCells(q, shownFrom, dates, columns, lookups, r.texts, r.datas);
                             data.order.append({r.maGV, q.value(0)});
-                            data.identity.insert(r.maGV.toUpper(), identityAt(q, unitAt + 1));
                             const QVariant login = q.value(2);
                             if (!login.isNull())
                                 clashes.append({r.maGV, {q.value(1).toString(), login.toString()}});
@@ -176,12 +168,7 @@ ListData ReadList(const QVector<ListColumn> &columns, const QVector<LookupItems>
     return data;
 }
 
-QString Identity::name() const
-{
-    return QStringLiteral("%1 %2 %3").arg(maso, holot, ten).simplified();
-}
-
-void Renumber(const QStringList &units, const QString &field, bool ascending, const QHash<QString, Identity> &shown)
+void Renumber(const QStringList &units, const QString &field, bool ascending, const QHash<QString, QStringList> &shown)
 {
     if (units.isEmpty())
         return;
@@ -201,21 +188,22 @@ void Renumber(const QStringList &units, const QString &field, bool ascending, co
             db::lockOwners(gConnection, QStringLiteral("Donvi"), units);
             QStringList other;
             QSet<QString> seen;
-            gConnection.forEach(QStringLiteral("SELECT MaGV, %1 FROM Giaovien WHERE %2 ORDER BY %3").arg(kIdentityColumns, in, OrderBy(field, ascending)),
+            gConnection.forEach(QStringLiteral("SELECT MaGV, %1 FROM Giaovien WHERE %2 ORDER BY %3")
+                                    .arg(personshown::columns(), in, OrderBy(field, ascending)),
                                 params, [&](const QSqlQuery &q) {
                                     const QString code = q.value(0).toString();
-                                    const Identity stored = identityAt(q, 1);
+                                    const QStringList stored = personshown::read(q, 1);
                                     const auto it = shown.constFind(code.toUpper());
                                     if (it == shown.constEnd())
-                                        other << stored.name();
-                                    else if (!(*it == stored))
-                                        other << it->name();
+                                        other << personshown::name(stored, code);
+                                    else if (!personshown::same(*it, stored))
+                                        other << personshown::name(*it, code);
                                     seen.insert(code.toUpper());
                                     codes << code;
                                 });
             for (auto it = shown.cbegin(); it != shown.cend(); ++it)
                 if (!seen.contains(it.key()))
-                    other << it->name();
+                    other << personshown::name(*it, it.key());
             if (!other.isEmpty())
                 throw gridsave::Stale(refusal::text(QStringLiteral("Danh sách giáo viên (%1)").arg(gridsave::namesText(other)),
                                                     refusal::Kind::Changed));
@@ -364,6 +352,8 @@ QString InsertNewTeacher(const QString &proposed, int place, const QStringList &
             return mine ? proposed : TaoMaGV(unit, {});
         },
         [&](const QString &code) {
+            // A unit deleted since the list showed it takes no teacher.
+            recordsave::requireParents(gConnection, {{QStringLiteral("Donvi"), QStringLiteral("MaDV"), unit, QStringLiteral("Đơn vị ") + unit}});
             // The unit's places are read under its lock (after its codes'): a
             // teacher added meanwhile elsewhere, or one the list does not show,
             // keeps his own.

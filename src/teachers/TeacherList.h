@@ -40,21 +40,12 @@ QString OrderBy(const QString &field, bool ascending);
 struct ListRow {
     QString maGV;
     QString maDV; // the unit he is listed under
+    QStringList identity; // as loaded, shown or not (personshown::read)
     QStringList texts; // one per column of the set
     QStringList datas; // lookup codes
 };
-// Who a listed teacher is, as the list loaded him whatever columns it
-// shows: a code is given again at once, so it is compared with his number,
-// names and date of birth.
-struct Identity {
-    QString maso, holot, ten, ngaysinh;
-    bool operator==(const Identity &) const = default;
-    // "<number> <family name> <name>", as refusals name him.
-    QString name() const;
-};
 struct ListData {
     QVector<ListRow> rows;
-    QHash<QString, Identity> identity; // by upper-case code
     QStringList codes; // the listed codes, sorted
     // Each teacher's stored order (TT) as read, which the list's order save
     // compares with (gridsave::orderAsRead).
@@ -67,10 +58,11 @@ struct ListData {
 ListData ReadList(const QVector<ListColumn> &columns, const QVector<LookupItems> &lookups, const QStringList &units,
                   const QString &field, bool ascending);
 // Writes TT = 1, 2, 3 ... in the order given, in one transaction, to the
-// teachers of the units as the list showed them (shown: ListData::identity):
-// a teacher added, deleted or given another number, name or date of birth
-// elsewhere since is refused (gridsave::Stale, naming him) and nothing is written.
-void Renumber(const QStringList &units, const QString &field, bool ascending, const QHash<QString, Identity> &shown);
+// teachers of the units as the list showed them (shown: each one's
+// ListRow::identity by upper-case code): a teacher added, deleted or given
+// another number, name or date of birth elsewhere since is refused
+// (gridsave::Stale, naming him) and nothing is written.
+void Renumber(const QStringList &units, const QString &field, bool ascending, const QHash<QString, QStringList> &shown);
 
 // ----- codes and numbers -----
 

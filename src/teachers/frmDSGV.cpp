@@ -1,4 +1,5 @@
 #include "teachers/frmDSGV.h"
+#include "shared/PersonShown.h"
 
 #include "reports/ShowSuccess.h"
 #include "shared/FormRegistry.h"
@@ -173,7 +174,7 @@ void frmDSGV::SapxepDS(const QString &units, const QString &field, bool ascendin
             LoadDanhsach();
         }
         try {
-            teacherlist::Renumber(db::codelist::parse(units), field, ascending, m_identity);
+            teacherlist::Renumber(db::codelist::parse(units), field, ascending, m_identityOf);
         } catch (const db::DbError &e) {
             listwin::ShowSaveError(Grid, e, reload);
             return;
@@ -201,7 +202,6 @@ void frmDSGV::loadRows()
         SetupGrid();
     Busy busy(this);
     Grid->ClearRows();
-    m_identity.clear();
     m_lstMaGV.clear();
     m_stored.clear();
     m_storedMade = true;
@@ -209,6 +209,7 @@ void frmDSGV::loadRows()
     DropFilters();
 
     m_unitOf.clear();
+    m_identityOf.clear();
     teacherlist::ListData data =
         teacherlist::ReadList(m_columns, m_lookups.all(), db::codelist::parse(m_units), m_field, m_ascending);
     m_lstMaGV = data.codes;
@@ -234,6 +235,7 @@ void frmDSGV::loadRows()
                     Grid->SetCell(g, i + 2, text);
             }
             m_unitOf.insert(row.maGV.toUpper(), row.maDV);
+            m_identityOf.insert(row.maGV.toUpper(), row.identity);
             if (!gMaGVChon.isEmpty() && row.maGV == gMaGVChon)
                 chosen = g;
             if (g % kTeacherProgressStep == 0)
@@ -246,7 +248,6 @@ void frmDSGV::loadRows()
     Grid->MarkLoaded();
     m_order.clear();
     m_orderRead = std::move(data.order);
-    m_identity = std::move(data.identity);
     // Logins stored before staff names and logins were kept apart lock their
     // teachers out until changed.
     if (!data.clashes.isEmpty())
@@ -283,10 +284,9 @@ QVariantMap frmDSGV::ShownRow(int row) const
         return {};
     const QString code = Grid->CellText(row, ttMaGV).trimmed();
     QVariantMap shown{{QStringLiteral("code"), code}};
-    if (ttHolot > 0 && ttTen > 0)
-        shown.insert(QStringLiteral("name"), (gridsave::shownText(Grid, row, ttHolot) + QLatin1Char(' ')
-                                              + gridsave::shownText(Grid, row, ttTen))
-                                                 .simplified());
+    // The teacher's identity as loaded, whatever columns the list shows: a
+    // deleted teacher's code goes to the unit's next new teacher.
+    personshown::put(shown, personshown::shown(Grid, row, m_identityOf.value(code.toUpper())));
     const auto owner = m_unitOf.constFind(code.toUpper());
     if (owner != m_unitOf.cend())
         shown.insert(QStringLiteral("owner"), *owner);
