@@ -34,14 +34,12 @@ protected:
 };
 
 // A row added in the grid: the layout's cells but the self-numbering one, then TT when kept.
-gridsave::Row addedCells(const danhmuc::Layout &l, const QStringList &cells, int position = 1)
+gridsave::Row addedCells(const danhmuc::Layout &l, const QStringList &cells)
 {
     QStringList values;
     for (int j = 0; j < l.columns.size(); ++j)
         if (j != l.identity)
             values << cells.value(j);
-    if (l.hasTT)
-        values << QString::number(position);
     return testkit::addedRow(values, {cells.value(l.key)});
 }
 
