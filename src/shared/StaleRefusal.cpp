@@ -38,6 +38,14 @@ QString student(const QString &maSV)
     return QStringLiteral("sinh viên ") + (who.isEmpty() ? maSV : who);
 }
 
+QString displaced(const QString &rows, bool reloads)
+{
+    const QString said = QStringLiteral("Đã lưu, nhưng %1 không ở vị trí đang hiển thị: danh sách vừa được thay đổi %2 sau khi bạn mở, "
+                                        "các dòng thêm ở đó giữ vị trí của chúng.")
+                             .arg(rows, elsewhere());
+    return reloads ? said + QStringLiteral(" Danh sách được nạp lại theo thứ tự đang lưu.") : said;
+}
+
 QString reloadOffer()
 {
     return QStringLiteral("Chọn Nạp lại để xem dữ liệu đang lưu (các thay đổi chưa lưu sẽ bị bỏ), "

@@ -24,6 +24,11 @@ QString text(const QString &what, Kind kind, const QString &notDone = notSaved()
 // name>" as stored; his code when he is stored no more.
 QString student(const QString &maSV);
 
+// A save that went through with rows at places other than its list showed
+// them: rows were added (or moved or deleted) elsewhere since the load and
+// keep their places. reloads: the list is loaded again after it.
+QString displaced(const QString &rows, bool reloads);
+
 // The line that explains the two buttons.
 QString reloadOffer();
 

@@ -435,8 +435,11 @@ QString RowName(const bmSheet *grid, int row)
     return name.isEmpty() ? number : QStringLiteral("%1 (%2)").arg(name, number);
 }
 
-void RequireSameStudents(gridsave::Table &order, const bmSheet *grid)
+void RequireSameStudents(gridsave::Table &order, const bmSheet *grid, const QVector<gridsave::Row> &written)
 {
+    QSet<int> compared;
+    for (const gridsave::Row &w : written)
+        compared.insert(w.gridRow);
     const int code = grid->ColIndex(QStringLiteral("MaSV"));
     const int holot = grid->ColIndex(QStringLiteral("Holot"));
     const int ten = grid->ColIndex(QStringLiteral("Ten"));
@@ -448,7 +451,8 @@ void RequireSameStudents(gridsave::Table &order, const bmSheet *grid)
     };
     QHash<QString, QString> shown;
     for (int r = 1; r <= grid->Rows(); ++r)
-        shown.insert(gridsave::idOf({grid->CellText(r, code)}), (loaded(r, holot) + QLatin1Char(' ') + loaded(r, ten)).trimmed());
+        if (!compared.contains(r))
+            shown.insert(gridsave::idOf({grid->CellText(r, code)}), (loaded(r, holot) + QLatin1Char(' ') + loaded(r, ten)).trimmed());
     order.check = [shown, staleText = order.staleText](const QVector<gridsave::Row> &rows) {
         QStringList codes;
         for (const gridsave::Row &r : rows)

@@ -173,7 +173,8 @@ gridsave::Table OrderTable(const QStringList &classes, const QString &logWindow,
 QString RowName(const bmSheet *grid, int row);
 // An order save over the grid's rows refuses, under its lock, a row whose
 // code now names another student than the one the row shows (a code is
-// given again at once when its student moves away).
-void RequireSameStudents(gridsave::Table &order, const bmSheet *grid);
+// given again at once when its student moves away). Rows a save just wrote
+// (written) were compared there.
+void RequireSameStudents(gridsave::Table &order, const bmSheet *grid, const QVector<gridsave::Row> &written = {});
 
 } // namespace studentlist

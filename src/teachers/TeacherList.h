@@ -57,8 +57,12 @@ struct ListData {
 // items already loaded.
 ListData ReadList(const QVector<ListColumn> &columns, const QVector<LookupItems> &lookups, const QStringList &units,
                   const QString &field, bool ascending);
-// Writes TT = 1, 2, 3 ... in the order given, in one transaction.
-void Renumber(const QStringList &units, const QString &field, bool ascending);
+// Writes TT = 1, 2, 3 ... in the order given, in one transaction, to the
+// teachers of the units as the list showed them (shown: each one's
+// ListRow::identity by upper-case code): a teacher added, deleted or given
+// another number, name or date of birth elsewhere since is refused
+// (gridsave::Stale, naming him) and nothing is written.
+void Renumber(const QStringList &units, const QString &field, bool ascending, const QHash<QString, QStringList> &shown);
 
 // ----- codes and numbers -----
 
@@ -88,8 +92,10 @@ bool AutoNumbers();
 // The check of the rows first..last (0-based) before a save; see listcols::CheckRows.
 listcols::CheckResult CheckRows(const QVector<ListColumn> &columns, const QVector<EditRow> &rows, int first, int last);
 
-// The words a number typed by hand that another teacher holds is refused with.
+// The words a number typed by hand that another teacher holds is refused
+// with: in the record form, and in the list (its check and its save).
 QString MsgNumberTaken();
+QString MsgListNumberTaken();
 // Whether a teacher other than maGV (any teacher, when adding) holds the
 // number maso typed by hand; read inside a save under the number's own lock,
 // held to the save's end (taken after the account names and, when adding,

@@ -598,8 +598,8 @@ TEST_P(DataLayer, ClashesAreWordedByTheProgram)
         // A text where the column holds numbers.
         {"INSERT INTO Keyed (id) VALUES ('x')", DbError::Kind::Invalid},
         // A column or table gone (changed elsewhere), a statement the server cannot read.
-        {"SELECT Missing FROM Lop", DbError::Kind::Other, "Cấu trúc dữ liệu vừa được thay đổi ở máy khác"},
-        {"SELECT MaL FROM Nowhere", DbError::Kind::Other, "Cấu trúc dữ liệu vừa được thay đổi ở máy khác"},
+        {"SELECT Missing FROM Lop", DbError::Kind::Schema, "Cấu trúc dữ liệu vừa được thay đổi ở máy khác"},
+        {"SELECT MaL FROM Nowhere", DbError::Kind::Schema, "Cấu trúc dữ liệu vừa được thay đổi ở máy khác"},
         {"SELEC MaL FROM Lop", DbError::Kind::Other, "Cơ sở dữ liệu không thực hiện được thao tác này."},
         // A trigger's refusal is neither a lost connection nor the server's words.
         {"INSERT INTO Guarded (n) VALUES (7)", DbError::Kind::Other, "Cơ sở dữ liệu không thực hiện được thao tác này."},
@@ -611,7 +611,7 @@ TEST_P(DataLayer, ClashesAreWordedByTheProgram)
         EXPECT_EQ(e.kind(), k.kind) << k.sql;
         EXPECT_NE(e.text(), e.serverText()) << k.sql;
         EXPECT_FALSE(race::looksLikeServerText(e.text())) << k.sql << " " << e.text().toStdString();
-        if (k.kind == DbError::Kind::Other)
+        if (k.kind == DbError::Kind::Other || k.kind == DbError::Kind::Schema)
             EXPECT_TRUE(e.text().startsWith(QString::fromUtf8(k.words))) << k.sql << " " << e.serverText().toStdString();
         else
             EXPECT_EQ(e.text(), DbError::clashText(k.kind)) << k.sql;

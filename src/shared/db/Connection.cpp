@@ -656,8 +656,10 @@ void Connection::fail(const QSqlError &error, const QString &sql)
     const Failure failure = failureOf(m_engine, error, text);
     // What was kept of the catalogue is what no longer holds: the next read
     // asks again.
-    if (failure == Failure::Schema)
+    if (failure == Failure::Schema) {
         resetCaches();
+        throw DbError(DbError::Kind::Schema, failureText(failure), text);
+    }
     // A full disk, a read-only file: the window says which, from the error.
     lastStorage() = Storage::None;
     QString cause;
@@ -695,6 +697,8 @@ QSqlQuery Connection::run(const QString &sql, const Params &params, bool forward
 {
     if (m_engine == Engine::None || !QSqlDatabase::contains(m_name))
         throw DbError(QStringLiteral("Chưa kết nối cơ sở dữ liệu."));
+    if (testing::beforeStatement())
+        testing::beforeStatement()(*this, sql);
     // Every statement sent without a prepared one of the cache passes here.
     if (writeguard::on())
         writeguard::check(*this, sql, params);
@@ -886,6 +890,8 @@ void Connection::withStatement(const QString &sql, const Params &params, bool fo
     }
     if (m_engine == Engine::None || !QSqlDatabase::contains(m_name))
         throw DbError(QStringLiteral("Chưa kết nối cơ sở dữ liệu."));
+    if (testing::beforeStatement())
+        testing::beforeStatement()(*this, sql);
     if (writeguard::on())
         writeguard::check(*this, sql, params);
     // A text run again (a tree built again, a lookup per row) keeps its
