@@ -29,6 +29,7 @@
 #include <QSplitter>
 #include <QThread>
 #include <QTimer>
+#include <QVector>
 #include <functional>
 #include <thread>
 
@@ -113,19 +114,16 @@ protected:
         ServicesDb::TearDown();
     }
 
-    // The sign-in window as the program shows it, typed into from another
-    // thread while it waits (one that never closes is closed after a while),
-    // then the main window, shown and active.
-    void openMain()
+    // Runs an action that waits on a modal window of that title while
+    // another thread brings the window to the front and sends it the
+    // xdotool commands; a window that never closes is closed after a while.
+    static void typedInto(const QString &title, const QVector<QStringList> &commands, const std::function<void()> &action)
     {
-        std::thread typist([] {
+        std::thread typist([title, commands] {
             xdotool({QStringLiteral("search"), QStringLiteral("--sync"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"),
-                     QStringLiteral("^Đăng nhập$"), QStringLiteral("windowfocus"), QStringLiteral("--sync")});
-            // No box chosen first: the cursor is in the name box of a new workstation.
-            xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("20"), QStringLiteral("daotao")});
-            xdotool({QStringLiteral("key"), QStringLiteral("Tab")});
-            xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("20"), kPassword});
-            xdotool({QStringLiteral("key"), QStringLiteral("Return")});
+                     QLatin1Char('^') + title + QLatin1Char('$'), QStringLiteral("windowfocus"), QStringLiteral("--sync")});
+            for (const QStringList &c : commands)
+                xdotool(c);
         });
         QTimer guard;
         guard.setSingleShot(true);
@@ -134,8 +132,23 @@ protected:
                 m->close();
         });
         guard.start(30000);
-        const bool signedIn = startup::SignIn();
+        action();
         typist.join();
+    }
+
+    // The sign-in window as the program shows it, typed into from another
+    // thread while it waits (one that never closes is closed after a while),
+    // then the main window, shown and active.
+    void openMain()
+    {
+        bool signedIn = false;
+        // No box chosen first: the cursor is in the name box of a new workstation.
+        typedInto(QStringLiteral("Đăng nhập"),
+                  {{QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("20"), QStringLiteral("daotao")},
+                   {QStringLiteral("key"), QStringLiteral("Tab")},
+                   {QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("20"), kPassword},
+                   {QStringLiteral("key"), QStringLiteral("Return")}},
+                  [&signedIn] { signedIn = startup::SignIn(); });
         ASSERT_TRUE(signedIn) << messages.join(QLatin1Char('\n')).toStdString();
         EXPECT_EQ(gMaUser, "daotao");
 

@@ -226,25 +226,14 @@ TEST_P(OnSmallScreen, ThePreviewExportsThroughTheProgramsDialog)
                     texts << details->model()->headerData(c, Qt::Horizontal).toString();
         });
         reader.start(50);
-        std::thread typist([&path] {
-            xdotool({QStringLiteral("search"), QStringLiteral("--sync"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"),
-                     QStringLiteral("^Xuất báo cáo$"), QStringLiteral("windowfocus"), QStringLiteral("--sync")});
-            QThread::msleep(300);
-            xdotool({QStringLiteral("key"), QStringLiteral("ctrl+a")});
-            xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("10"), path});
-            xdotool({QStringLiteral("key"), QStringLiteral("Return")});
-        });
-        QTimer guard;
-        guard.setSingleShot(true);
-        QObject::connect(&guard, &QTimer::timeout, [] {
-            if (QWidget *m = QApplication::activeModalWidget())
-                m->close();
-        });
-        guard.start(30000);
         answer = replace;
         messages.clear();
-        pdf->trigger();
-        typist.join();
+        typedInto(QStringLiteral("Xuất báo cáo"),
+                  {{QStringLiteral("sleep"), QStringLiteral("0.3")},
+                   {QStringLiteral("key"), QStringLiteral("ctrl+a")},
+                   {QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("10"), path},
+                   {QStringLiteral("key"), QStringLiteral("Return")}},
+                  [pdf] { pdf->trigger(); });
         reader.stop();
         EXPECT_EQ(texts, QStringList({"Xuất báo cáo", "Tìm trong:", "Tên tệp tin:", "Kiểu tệp tin:", "Lưu", "Hủy bỏ", "Tên",
                                       "Kích thước", "Kiểu", "Ngày sửa"}));

@@ -440,7 +440,9 @@ void answerFileDialog(QStringList &texts, const QString &name)
         const QAbstractItemModel *files = dlg->findChild<QTreeView *>(QStringLiteral("treeView"))->model();
         for (int c = 0; c < files->columnCount(); ++c)
             texts << files->headerData(c, Qt::Horizontal).toString();
-        // Typed into the name box, as a user does.
+        // Typed into the name box, as a user does (whose typing drops the
+        // file the dialog chose, once its folder is read).
+        dlg->findChild<QAbstractItemView *>(QStringLiteral("listView"))->selectionModel()->clear();
         dlg->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"))->setText(name);
         QMetaObject::invokeMethod(dlg, "accept");
     });
