@@ -129,7 +129,8 @@ void Layout::endDocument(int document, bool pageEnds)
                && std::all_of(info.documents.begin(), info.documents.end(), [&](const Shown &s) { return s.document == document; });
     };
     // Its last page shows it alone, and little of it: no more than two of
-    // its rows, and its closing block.
+    // its rows, and its closing block; or, for a document of two sheets that
+    // a tighter print may put on one, its last rows.
     bool any = false;
     int rows = 0;
     for (int i = 0; i < m_page.bands.size(); ++i) {
@@ -140,7 +141,7 @@ void Layout::endDocument(int document, bool pageEnds)
         any = true;
         rows += m_info.at(i).documents.front().rows;
     }
-    if (!any || rows > 2)
+    if (!any || (rows > 2 && k0 + 1 != m_kept.size()))
         return;
 
     // Where it starts on its first page. Begun under another document, it
@@ -305,6 +306,7 @@ void Layout::endDocument(int document, bool pageEnds)
     // that page (page twips) say how much higher it must end.
     const Held &beforeLast = m_kept.back();
     std::vector<float> tops;
+    constexpr int kLastRows = 3;
     for (int i = 0; i < beforeLast.bands; ++i) {
         const PlacedBand &b = beforeLast.page.bands.at(i);
         if (beforeLast.info.at(i).repeated || !inBody(b.kind) || !onlyThis(beforeLast.info.at(i)))
@@ -312,7 +314,6 @@ void Layout::endDocument(int document, bool pageEnds)
         for (float t : rowTops(*b.content, b.kind, b.sliceTop, b.sliceTop + b.height))
             tops.push_back(b.y + t - b.sliceTop);
     }
-    constexpr int kLastRows = 3;
     const int wanted = kLastRows - rows;
     const int keep = k0 + 1 == m_kept.size() ? 1 : kLastRows;
     const auto lastRows = [&] {
@@ -323,7 +324,7 @@ void Layout::endDocument(int document, bool pageEnds)
                     n += s.document == document ? s.rows : 0;
         return n;
     };
-    for (int moved = wanted; moved <= wanted + 2 && int(tops.size()) - moved >= keep; ++moved) {
+    for (int moved = wanted; wanted > 0 && moved <= wanted + 2 && int(tops.size()) - moved >= keep; ++moved) {
         relay(-1, float(beforeLast.bodyBottom - tops[tops.size() - size_t(moved)]) - kNoise, false);
         if (m_pageCount != lastPage)
             break;

@@ -91,7 +91,8 @@ TEST(Pages, AClosingBlockMovesOnlyWhenItDoesNotFitAndTakesOneRow)
     } cases[] = {
         {40, 1700, 1, 40}, {42, 1700, 1, 42}, // fits under the rows
         {43, 1700, 1, 43}, {49, 1700, 1, 49}, // does not: the list is tightened to keep it
-        {52, 1700, 2, 4},                     // rows running on anyway: nothing more moves
+        {52, 1700, 1, 52},                    // two sheets a tighter print puts on one
+        {65, 1700, 2, 17},                    // rows running on anyway: nothing more moves
         {45, 8000, 2, 3},                     // too tall to be kept: three rows go with it, not one
     };
     for (const auto &c : cases) {
@@ -150,7 +151,7 @@ TEST(Pages, AReportPrintsOnItsStoredPaperWhateverItsPageCount)
         int pages;
     } cases[] = {
         {PageSettings::Portrait, 20, 1},  {PageSettings::Portrait, 40, 1},  {PageSettings::Portrait, 80, 2},
-        {PageSettings::Landscape, 20, 1}, {PageSettings::Landscape, 40, 2}, {PageSettings::Landscape, 80, 3},
+        {PageSettings::Landscape, 20, 1}, {PageSettings::Landscape, 45, 2}, {PageSettings::Landscape, 80, 3},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(QStringLiteral("%1 rows, orientation %2").arg(c.rows).arg(c.orientation).toStdString());
@@ -299,8 +300,9 @@ TEST(Pages, TheAuditCountsWhatTheLayoutKeepsFromHappening)
         EXPECT_EQ(faultsOf(r, LayoutFault::LoneLabel), 2) << described(r).toStdString();
     }
     {
-        // A grid cut at the page foot and not closed there.
-        Weeks r(QVector<QVector<int>>{{12, 12, 12}});
+        // A grid cut at the page foot and not closed there: a week no
+        // tighter print fits on one page.
+        Weeks r(QVector<QVector<int>>{{15, 15, 15}});
         const QVector<Page> pages = Layout(r).run();
         ASSERT_GE(pages.size(), 2);
         Page open = pages.first();
@@ -673,7 +675,7 @@ TEST(Pages, AGroupsResultLineStaysWithItsLastRow)
 {
     // The first term's heading and 43 rows end where the page does: its
     // result line would open the next page alone.
-    Terms r({{43, 2}});
+    Terms r({{43, 20}});
     const QVector<Page> pages = Layout(r).run();
     ASSERT_GE(pages.size(), 2);
     const QStringList next = tableTexts(pages.at(1));
