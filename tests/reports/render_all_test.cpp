@@ -298,9 +298,10 @@ TEST_F(RenderAll, AFullExamRoomPrintsOnOneSheetAndEnglishTranscriptsAndSummaries
 // the paper and the sheets of their Vietnamese, sample by sample.
 TEST(RenderAllSeeds, EnglishPrintsOnThePaperAndSheetsOfItsVietnamese)
 {
-    const QStringList routines{QStringLiteral("ShowRptTongketHK"), QStringLiteral("ShowRptBDSinhvienQT"),
+    const QStringList routines{QStringLiteral("ShowRptChungnhanKQHT"), QStringLiteral("ShowRptBDSinhvienTL"),
+                               QStringLiteral("ShowRptTongketHK"),     QStringLiteral("ShowRptBDSinhvienQT"),
                                QStringLiteral("ShowRptBDSinhvienTNThS"), QStringLiteral("ShowRptDSLop"),
-                               QStringLiteral("ShowRptBangTN"), QStringLiteral("ShowRptTKBTuanGV")};
+                               QStringLiteral("ShowRptBangTN"),        QStringLiteral("ShowRptTKBTuanGV")};
     struct Run {
         QString error;
         QHash<QString, QString> out; // by language
