@@ -656,6 +656,23 @@ TEST(Pages, AWeekThatFitsAPageIsTightenedUnderTheTitlesAndAWeekCutIsClosedOnEver
     }
 }
 
+TEST(Pages, ATeachersWeekThatFitsAPageGoesWholeWithTheSignerRatherThanBeCut)
+{
+    // Both weeks fit a page (6,750 and 7,750 of 14,838), the signer (6,800)
+    // not under them, nor does a tighter print bring it back: the second
+    // week goes whole to the next page with the signer rather than leave its
+    // evening there, and names itself there only once.
+    Weeks r({{13}, {5, 5, 5}}, 500, 6800);
+    const QVector<Page> pages = Layout(r).run();
+    ASSERT_EQ(pages.size(), 2);
+    const QStringList first = captionsOf(pages.at(0)), second = captionsOf(pages.at(1));
+    EXPECT_TRUE(first.contains(Weeks::name(1)));
+    EXPECT_FALSE(first.contains(Weeks::name(2)));
+    EXPECT_EQ(second.count(Weeks::name(2)), 1);
+    EXPECT_TRUE(second.contains(QStringLiteral("Người lập")));
+    EXPECT_TRUE(r.layoutFaults().empty()) << described(r).toStdString();
+}
+
 // The texts of a page's body that stand in a table, top to bottom.
 QStringList tableTexts(const Page &p)
 {
