@@ -3,7 +3,6 @@
 #include "shared/db/Dialect.h"
 
 #include "shared/CodeMaker.h"
-#include "shared/PersonShown.h"
 #include "shared/RecordText.h"
 #include "shared/controls/bmSheet.h"
 #include "shared/db/Catalogue.h"
@@ -125,7 +124,7 @@ ListData ReadList(const QVector<ListColumn> &columns, const QVector<LookupItems>
     for (int i = 0; i < columns.size(); ++i)
         select += QStringLiteral(", S.%1 AS C%2").arg(db::checkedColumn(gConnection, kSinhvien, columns.at(i).key)).arg(i);
     const int ttAt = 6 + int(columns.size());
-    select += QStringLiteral(", S.TT, ") + personshown::columns(QStringLiteral("S"));
+    select += QStringLiteral(", S.TT, ") + persons::columns(QStringLiteral("S"));
     db::Params params;
     const QString in = db::codelist::in(gConnection, QStringLiteral("S.MaL"), classes, params);
     QVector<QPair<QString, QVariant>> order;
@@ -152,7 +151,7 @@ ListData ReadList(const QVector<ListColumn> &columns, const QVector<LookupItems>
             r.maL = q.value(1).toString();
             r.tinhtrang = tinhtrang;
             r.tenlop = db::Value(q.value(5)).toString();
-            r.identity = personshown::read(q, ttAt + 1);
+            r.identity = persons::fromQuery(q, ttAt + 1, maSV);
             listcols::ReadCells(q, 6, dates, columns, lookups, r.texts, r.datas);
             if (tinhtrang == 3) {
                 r.quyetdinh = db::Value(q.value(3)).toString();

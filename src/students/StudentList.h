@@ -2,6 +2,7 @@
 // The data side of the student list: its lookups (the foreign keys of
 // Sinhvien), its column sets, the set-based load of a class list, the code and
 // number makers, the row checks and the writing of rows. No widgets here.
+#include "shared/db/PersonIdentity.h"
 #include "shared/Globals.h"
 #include "shared/ListColumns.h"
 #include "shared/db/Connection.h"
@@ -59,7 +60,7 @@ QList<int> ShownStatuses();
 struct ListRow {
     QString maSV;
     QString maL;
-    QStringList identity; // as loaded, shown or not (personshown::read)
+    persons::Identity identity; // as loaded, shown or not
     QStringList texts; // one per column of the set
     QStringList datas; // lookup codes
     QString tenlop;

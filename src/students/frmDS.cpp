@@ -221,7 +221,7 @@ void frmDS::loadRows()
     m_identityOf.clear();
     for (const studentlist::ListRow &row : data.rows) {
         m_classOf.insert(row.maSV.toUpper(), row.maL);
-        m_identityOf.insert(row.maSV.toUpper(), row.identity);
+        persons::add(m_identityOf, row.identity);
     }
     m_lstMaSV = data.allCodes;
     for (const QString &c : data.allCodes)
@@ -301,7 +301,9 @@ QVariantMap frmDS::ShownRow(int row) const
     QVariantMap shown{{QStringLiteral("code"), code}};
     // The student's identity as loaded, whatever columns the list shows; a
     // column it shows gives it as loaded or saved since.
-    personshown::put(shown, personshown::shown(Grid, row, m_identityOf.value(code.toUpper())));
+    persons::Identity loaded = persons::find(m_identityOf, code);
+    loaded.code = code;
+    personshown::put(shown, personshown::shown(Grid, row, loaded));
     const auto owner = m_classOf.constFind(code.toUpper());
     if (owner != m_classOf.cend())
         shown.insert(QStringLiteral("owner"), *owner);

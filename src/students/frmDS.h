@@ -120,7 +120,7 @@ private:
     QHash<QString, QString> m_order;
     QStringList m_orderClasses; // the classes the list loaded, whose students share the order
     QHash<QString, QString> m_classOf; // each listed student's class as loaded or saved, by upper-case code
-    QHash<QString, QStringList> m_identityOf; // each listed student's identity as loaded, by upper-case code
+    persons::Loaded m_identityOf; // each listed student's identity as loaded
     QString m_level;
     bool m_rightsRead = false; // the buttons follow the account's rights as last read
 };

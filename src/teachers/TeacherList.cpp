@@ -1,7 +1,6 @@
 #include "teachers/TeacherList.h"
 
 #include "shared/RecordSave.h"
-#include "shared/PersonShown.h"
 #include "teachers/LoginClash.h"
 
 #include "shared/CodeMaker.h"
@@ -135,7 +134,7 @@ ListData ReadList(const QVector<ListColumn> &columns, const QVector<LookupItems>
     for (int i = 0; i < columns.size(); ++i)
         select += QStringLiteral(", %1 AS C%2").arg(db::checkedColumn(gConnection, kGiaovien, columns.at(i).key)).arg(i);
     const int unitAt = shownFrom + int(columns.size());
-    select += QStringLiteral(", MaDV, ") + personshown::columns();
+    select += QStringLiteral(", MaDV, ") + persons::columns();
     db::Params params;
     const QString in = db::codelist::in(gConnection, QStringLiteral("MaDV"), units, params);
     QVector<bool> dates;
@@ -149,7 +148,7 @@ ListData ReadList(const QVector<ListColumn> &columns, const QVector<LookupItems>
                             ListRow r;
                             r.maGV = q.value(code).toString();
                             r.maDV = db::Value(q.value(unitAt)).toString();
-                            r.identity = personshown::read(q, unitAt + 1);
+                            r.identity = persons::fromQuery(q, unitAt + 1, r.maGV);
                             listcols::ReadCells(q, shownFrom, dates, columns, lookups, r.texts, r.datas);
                             data.order.append({r.maGV, q.value(0)});
                             const QVariant login = q.value(2);

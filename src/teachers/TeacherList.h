@@ -1,4 +1,5 @@
 #pragma once
+#include "shared/db/PersonIdentity.h"
 #include <QHash>
 // The data side of the teacher list: its lookups (the foreign keys of
 // Giaovien), its column sets, the set-based load of the teachers of units,
@@ -40,7 +41,7 @@ QString OrderBy(const QString &field, bool ascending);
 struct ListRow {
     QString maGV;
     QString maDV; // the unit he is listed under
-    QStringList identity; // as loaded, shown or not (personshown::read)
+    persons::Identity identity; // as loaded, shown or not
     QStringList texts; // one per column of the set
     QStringList datas; // lookup codes
 };

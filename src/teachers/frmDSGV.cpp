@@ -235,7 +235,7 @@ void frmDSGV::loadRows()
                     Grid->SetCell(g, i + 2, text);
             }
             m_unitOf.insert(row.maGV.toUpper(), row.maDV);
-            m_identityOf.insert(row.maGV.toUpper(), row.identity);
+            persons::add(m_identityOf, row.identity);
             if (!gMaGVChon.isEmpty() && row.maGV == gMaGVChon)
                 chosen = g;
             if (g % kTeacherProgressStep == 0)
@@ -286,7 +286,9 @@ QVariantMap frmDSGV::ShownRow(int row) const
     QVariantMap shown{{QStringLiteral("code"), code}};
     // The teacher's identity as loaded, whatever columns the list shows: a
     // deleted teacher's code goes to the unit's next new teacher.
-    personshown::put(shown, personshown::shown(Grid, row, m_identityOf.value(code.toUpper())));
+    persons::Identity loaded = persons::find(m_identityOf, code);
+    loaded.code = code;
+    personshown::put(shown, personshown::shown(Grid, row, loaded));
     const auto owner = m_unitOf.constFind(code.toUpper());
     if (owner != m_unitOf.cend())
         shown.insert(QStringLiteral("owner"), *owner);

@@ -113,7 +113,7 @@ private:
     mutable bool m_storedMade = true;
     QStringList m_loadedCodes;
     QHash<QString, QString> m_unitOf; // each listed teacher's unit as loaded or saved, by upper-case code
-    QHash<QString, QStringList> m_identityOf; // each listed teacher's identity as loaded, by upper-case code
+    persons::Loaded m_identityOf; // each listed teacher's identity as loaded
     // Each listed teacher's stored order (TT) as loaded, by gridsave::idOf;
     // made from the values read when the order is first saved.
     QHash<QString, QString> m_order;
