@@ -1,7 +1,9 @@
 #include "reports/BandFit.h"
 
+#include "reports/Hyphenation.h"
 #include "reports/TableFit.h"
 #include "reports/TextFit.h"
+#include "shared/Globals.h"
 
 #include <algorithm>
 #include <cmath>
@@ -135,7 +137,8 @@ QString excerpt(const QString &text)
 
 // True when the lines of a wrapped caption split one of its words: every
 // line must hold whole words of the caption, in order.
-// A heading's word broken with hyphens (hyphens) reads as the word its pieces make.
+// A heading's word broken with hyphens (hyphens) where its patterns allow
+// reads as the word its pieces make.
 bool brokenWord(const QString &caption, const QStringList &lines, bool hyphens)
 {
     QStringList words;
@@ -150,7 +153,8 @@ bool brokenWord(const QString &caption, const QStringList &lines, bool hyphens)
             const QString w = pending + piece;
             pending.clear();
             const QString &whole = words.at(k);
-            if (hyphens && w.endsWith(QLatin1Char('-')) && w != whole && breakableWord(whole) && whole.startsWith(w.chopped(1))) {
+            if (hyphens && w.endsWith(QLatin1Char('-')) && w != whole && whole.startsWith(w.chopped(1))
+                && hyphenAllowed(whole, int(w.size() - 1), !gTiengViet)) {
                 pending = w.chopped(1);
                 continue;
             }

@@ -9,6 +9,7 @@
 #include "reports/Render.h"
 #include "reports/BandFit.h"
 #include "reports/TextFit.h"
+#include "shared/Globals.h"
 
 #include "testkit/Tools.h"
 
@@ -595,6 +596,9 @@ TEST(Fit, WordsCodesAndDatesAreNeverBrokenAcrossLines)
 
 TEST(Fit, AHeadingBreaksOnlyALongWordOfLettersWithAHyphen)
 {
+    // English headings: their words break where the patterns allow.
+    const bool was = gTiengViet;
+    gTiengViet = false;
     // 500 twips hold about five letters at 8 pt.
     const struct {
         QString caption;
@@ -629,6 +633,7 @@ TEST(Fit, AHeadingBreaksOnlyALongWordOfLettersWithAHyphen)
             EXPECT_FALSE(lines.join(QString()).contains(QLatin1Char('-'))) << lines.join('|').toStdString();
         }
     }
+    gTiengViet = was;
 }
 
 // Sixty columns of dates cannot print whole even on turned paper: the rows
