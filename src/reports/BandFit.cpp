@@ -373,6 +373,10 @@ void fitText(BandContent &b)
         Label &l = label(i);
         if (!l.visible || l.caption.isEmpty() || l.width <= 0 || l.height <= 0)
             continue;
+        // The ends of a text turned a quarter keep clear of the rules along the
+        // box's top and bottom, half of whose width lies inside the box.
+        if (quarterTurned(l))
+            l.padding = std::max(l.padding, kRuleClear + borderWidth(std::max(l.borderTop, l.borderBottom)) / 2);
         float room = lineRoom(l);
         if (room <= 0) {
             if (!l.caption.trimmed().isEmpty())

@@ -21,6 +21,14 @@ constexpr float kTextPad = 30;
 constexpr float kMinPad = 18;
 // The smallest print that stays readable: no label is fitted below it.
 constexpr float kMinFontSize = 6.5f;
+// Pen widths of rules and borders (twips): a thin line is one pixel of the
+// designer's 96 dpi screen.
+constexpr float kThinRule = 15;
+constexpr float kThickRule = 45;
+inline float borderWidth(int style)
+{
+    return style == BorderNone ? 0 : style >= BorderThick ? kThickRule : kThinRule;
+}
 
 // A text laid out on one line as QPainter::drawText lays it out, kept as its
 // glyphs: a file writer draws it again without shaping it again.
