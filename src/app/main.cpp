@@ -34,6 +34,7 @@ int main(int argc, char **argv)
         return 1;
     }
     }
+    startup::ClearLeftovers();
     // Until the main window is up, a closing dialog must not end the program.
     app.setQuitOnLastWindowClosed(false);
     int rc = 0;

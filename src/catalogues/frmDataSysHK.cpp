@@ -117,14 +117,10 @@ void frmDataSys::DeleteHK()
     }
     if (!modMessage::MsgYesNo(QStringLiteral("Bạn muốn xoá học kỳ đang chọn?")))
         return;
-    const QString code = cboNamhoc->SelItemText() + QString::number(r);
-    const QString level = cboBacDTHK->SelItemText();
     // The term as the page loaded it; in use, nothing of it goes.
-    if (!eraseRow(m_rowsHK, hocky::saveTable(level, cboNamhoc->SelItemText(), cboNamhoc->Text(), cboBacDTHK->Text()), r,
-                  [level, code](const gridsave::Row &) {
-                      if (hocky::Delete(level, code) == hocky::DeleteResult::InUse)
-                          throw gridsave::Refused(QStringLiteral("Học kỳ đã có dữ liệu, không thể xóa."));
-                  }))
+    const gridsave::Table t =
+        hocky::deleteTable(cboBacDTHK->SelItemText(), cboNamhoc->SelItemText(), cboNamhoc->Text(), cboBacDTHK->Text());
+    if (!eraseRow(m_rowsHK, t, r, t.remove))
         return;
     for (int c : {ColHKStart, ColHKEnd, ColHKWeeks})
         GridHK->setCellText(r, c, QString());

@@ -1,5 +1,6 @@
 #include "catalogues/modHockyDS.h"
 
+#include "shared/RecordSave.h"
 #include "shared/Bilingual.h"
 #include "shared/Globals.h"
 #include "shared/RecordText.h"
@@ -146,6 +147,9 @@ gridsave::Table saveTable(const QString &level, const QString &yearKey, const QS
 DeleteResult Delete(const QString &level, const QString &maHK)
 {
     db::Transaction tx(gConnection);
+    // Held against a section saved in the term meanwhile (it holds the term
+    // while it saves), so the question below sees it.
+    recordsave::holdParent(gConnection, QStringLiteral("Hocky"), QStringLiteral("MaHK"), maHK);
     if (HockyDaSudung(maHK))
         return DeleteResult::InUse;
     const Columns c = columnsOf(level);
@@ -158,6 +162,19 @@ DeleteResult Delete(const QString &level, const QString &maHK)
     modHethong::GhiNhatky(kLogDataSys, QStringLiteral("Xoá học kỳ"), maHK);
     tx.commit();
     return DeleteResult::Deleted;
+}
+
+gridsave::Table deleteTable(const QString &level, const QString &yearKey, const QString &yearText, const QString &levelText)
+{
+    gridsave::Table t = saveTable(level, yearKey, yearText, levelText);
+    // The save's checks and log entry are about what it writes; the delete logs its own.
+    t.check = nullptr;
+    t.finish = nullptr;
+    t.remove = [level, yearKey](const gridsave::Row &r) {
+        if (Delete(level, termCode(yearKey, r.key.value(0).toInt())) == DeleteResult::InUse)
+            throw gridsave::Refused(QStringLiteral("Học kỳ đã có dữ liệu, không thể xóa."));
+    };
+    return t;
 }
 
 } // namespace catalogues::hocky

@@ -36,7 +36,12 @@ gridsave::Table saveTable(const QString &level, const QString &yearKey, const QS
 
 enum class DeleteResult { Deleted, InUse };
 // Clears the level's dates of the term; the row goes only when the other
-// level has none either. A term in use is refused.
+// level has none either. A term in use is refused. The term is held first
+// against a section saved in it meanwhile (recordsave::requireParents).
 DeleteResult Delete(const QString &level, const QString &maHK);
+// The page's Delete of a term (gridsave::erase of its row as the page loaded
+// it, keyed as saveTable keys it): Delete, refused (gridsave::Refused) while
+// the term is in use.
+gridsave::Table deleteTable(const QString &level, const QString &yearKey, const QString &yearText, const QString &levelText);
 
 } // namespace catalogues::hocky

@@ -1,4 +1,5 @@
 #include "catalogues/modHocphanDS.h"
+#include "shared/RecordSave.h"
 #include "shared/db/Dialect.h"
 
 #include "shared/CodeMaker.h"
@@ -212,7 +213,9 @@ bool HocphanDaSudung(const QString &maHP)
 void Delete(const QString &maHP, const QString &maso)
 {
     db::Transaction tx(gConnection);
-    // The schema declares no keys on course codes: the refusal is tested here.
+    // The schema declares no keys on course codes: the refusal is tested
+    // here, with the course held against a section saved under it meanwhile.
+    recordsave::holdParent(gConnection, QStringLiteral("Hocphan"), QStringLiteral("MaHP"), maHP.trimmed());
     if (HocphanDaSudung(maHP.trimmed()))
         throw db::DbError(QStringLiteral("Học phần %1 đang được sử dụng.").arg(maHP.trimmed()));
     gConnection.exec(QStringLiteral("DELETE FROM Hocphan WHERE MaHP = ?"), {maHP.trimmed()});

@@ -19,6 +19,7 @@
 
 namespace modMain {
 struct Shown;
+struct ShownNode;
 }
 
 class bmCmdBar;
@@ -294,6 +295,15 @@ private:
     QString currentStudent();
 
     MoveEnd runMove(int tab, const QString &listedKey, const QString &failure, const std::function<void()> &move);
+    // A tab's node as its tree shows it: key and text.
+    modMain::ShownNode shownNode(int tab, const QString &key) const;
+    // The section tree built again, and the section selected read as shown (noteSection).
+    void LoadTreeLHP();
+    // The selected section's rows (modMain::SectionRows), read as it is
+    // selected or its tree built: what the section's Delete compares.
+    void noteSection();
+    QString m_sectionKey;
+    QStringList m_sectionRows;
 
     QPointer<QWidget> m_lists[5];
     QWidget *m_tabWindow = nullptr; // list window last activated through the window tabs

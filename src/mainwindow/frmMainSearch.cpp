@@ -5,6 +5,7 @@
 #include "mainwindow/modMain.h"
 #include "mainwindow/modTimkiem.h"
 #include "reports/ShowSuccess.h"
+#include "shared/PersonShown.h"
 #include "shared/Globals.h"
 #include "shared/controls/bmSheet.h"
 #include "shared/controls/bmTxCombo.h"
@@ -118,8 +119,9 @@ QGroupBox *frmMain::buildSearchFrame(int tab)
 namespace {
 
 // The hidden columns of the chosen students and teachers: what each row's
-// list showed of it (a cell's data "1" marks a field shown), which a move compares.
-const char *const kShownFields[] = {"owner", "name", "number"};
+// list showed of it and the person's identity as loaded (a cell's data "1"
+// marks a field the row carries), which a move compares.
+const char *const kShownFields[] = {"owner", "name", "number", "family", "given", "birth"};
 
 QString shownColumn(const char *field)
 {
@@ -234,7 +236,20 @@ void frmMain::AddChosenRow(bmSheet *grid, const QString &text, const QString &da
 {
     const int r = grid->AddRow();
     grid->SetCell(r, 1, text, data);
-    const QVariantMap fields = shown.isEmpty() ? QVariantMap{{QStringLiteral("name"), text.simplified()}} : shown;
+    QVariantMap fields = shown.isEmpty() ? QVariantMap{{QStringLiteral("name"), text.simplified()}} : shown;
+    // A person from a window that does not carry his identity takes it as
+    // stored now, as the chosen list lists him; the window's name for him
+    // is compared besides.
+    if ((grid == GridDS || grid == GridDSGV) && !personshown::take(fields)) {
+        try {
+            const QVariantMap now = modMain::PersonNow(grid == GridDS ? modMain::Move::Student : modMain::Move::Teacher, data);
+            for (auto it = now.cbegin(); it != now.cend(); ++it)
+                if (!fields.contains(it.key()))
+                    fields.insert(it.key(), it.value());
+        } catch (const db::DbError &) {
+            // Carried without it: a move of the row is refused.
+        }
+    }
     for (const char *field : kShownFields) {
         const int col = grid->ColIndex(shownColumn(field));
         const auto it = fields.constFind(QLatin1String(field));

@@ -8,6 +8,7 @@
 #include "reports/ShowSuccess.h"
 #include "shared/FormRegistry.h"
 #include "shared/Globals.h"
+#include "shared/StaleRefusal.h"
 #include "shared/WindowManagement.h"
 #include "shared/controls/bmTreeView.h"
 #include "shared/db/DbError.h"
@@ -48,11 +49,17 @@ bool refused(modMain::Node node, const QString &code)
     return true;
 }
 
-bool runDelete(frmMain *main, const std::function<void()> &del)
+// A node changed or deleted elsewhere since its tree showed it: the shared
+// refusal, whose reload builds the tree again.
+bool runDelete(frmMain *main, const std::function<void()> &del, const std::function<void()> &reload)
 {
     main->SetEnabled(false);
     try {
         del();
+    } catch (const modMain::NodeChanged &e) {
+        main->SetEnabled(true);
+        refusal::offer(e.text(), reload);
+        return false;
     } catch (const modMain::DeleteRefused &e) {
         // Something was saved under the node after the question.
         main->SetEnabled(true);
@@ -129,6 +136,8 @@ void frmMain::cmdDel_Click()
     // The rebuilt tree opens at the parent, also when the delete goes no further.
     gKeyLSHLuu = bmTreeLSH->NodeKey(bmTreeLSH->Parent(node));
     const QString text = bmTreeLSH->NodeText(node);
+    // The node as the tree shows it, for the delete to compare.
+    modMain::ShownNode shown{key, text, std::nullopt, std::nullopt};
     QString action, note;
     std::function<void()> del;
     switch (key.size()) {
@@ -139,7 +148,7 @@ void frmMain::cmdDel_Click()
             return;
         if (!modMessage::MsgYesNo(QStringLiteral("Bạn muốn xóa ") + text + QStringLiteral(" không?")))
             return;
-        del = [key] { modMain::XoaKhoahoc(key); };
+        del = [shown] { modMain::XoaKhoahoc(shown); };
         action = QStringLiteral("Xóa khóa học");
         note = text;
         break;
@@ -150,7 +159,8 @@ void frmMain::cmdDel_Click()
             return;
         if (!modMessage::MsgYesNo(QStringLiteral("Bạn muốn xóa ngành ") + text + QStringLiteral(" không?")))
             return;
-        del = [key] { modMain::XoaNganh(key.left(1) + key.mid(3, 3)); };
+        shown.code = key.left(1) + key.mid(3, 3);
+        del = [shown] { modMain::XoaNganh(shown); };
         action = QStringLiteral("Xóa ngành");
         note = text + QStringLiteral(" - ") + key;
         break;
@@ -161,14 +171,14 @@ void frmMain::cmdDel_Click()
             return;
         if (!modMessage::MsgYesNo(QStringLiteral("Bạn muốn xóa lớp ") + text + QStringLiteral(" không?")))
             return;
-        del = [key] { modMain::XoaLop(key); };
+        del = [shown] { modMain::XoaLop(shown); };
         action = QStringLiteral("Xóa lớp");
         note = text + QStringLiteral(" - ") + key;
         break;
     default:
         return;
     }
-    if (!runDelete(this, del))
+    if (!runDelete(this, del, [this] { modTree::LoadTreeLop(bmTreeLSH, imgListTree, classTreeCaption(), true, false); }))
         return;
     modHethong::GhiNhatky(modMain::LogWindow(), action, note);
     modTree::LoadTreeLop(bmTreeLSH, imgListTree, classTreeCaption(), true, false);
@@ -236,16 +246,15 @@ void openDialog(frmMain &m, const DialogButton &b)
 // right, refusal tests in order, question, the delete in one transaction,
 // one log entry, the rebuilt tree and the done notice.
 struct DeleteButton {
-    QString code;
+    modMain::ShownNode shown; // the node as the tree shows it
     bool nodeOk;
     const char *nodeWarning;
     const char *base;
     modMain::Node node;
     const char *question;
     std::function<void()> beforeDelete; // sets the kept key
-    std::function<void(const QString &)> del;
+    void (*del)(const modMain::ShownNode &);
     const char *action;
-    QString text; // the node's text for the log note
     std::function<void()> afterLog;     // sets the kept key
     std::function<void()> rebuild;
 };
@@ -258,17 +267,15 @@ void deleteNode(frmMain &m, const DeleteButton &b)
     }
     if (!hasRight(b.base, "DEL"))
         return;
-    if (refused(b.node, b.code))
+    if (refused(b.node, b.shown.code))
         return;
     if (!modMessage::MsgYesNo(QString::fromUtf8(b.question)))
         return;
     if (b.beforeDelete)
         b.beforeDelete();
-    const QString code = b.code;
-    const auto del = b.del;
-    if (!runDelete(&m, [code, del] { del(code); }))
+    if (!runDelete(&m, [&b] { b.del(b.shown); }, b.rebuild))
         return;
-    modHethong::GhiNhatky(modMain::LogWindow(), QString::fromUtf8(b.action), b.text + QStringLiteral(" - ") + b.code);
+    modHethong::GhiNhatky(modMain::LogWindow(), QString::fromUtf8(b.action), b.shown.text + QStringLiteral(" - ") + b.shown.code);
     if (b.afterLog)
         b.afterLog();
     b.rebuild();
@@ -280,28 +287,30 @@ void deleteNode(frmMain &m, const DeleteButton &b)
 
 void frmMain::cmdAddLHP_Click()
 {
-    openDialog(*this, {true, "", "TC_LHP", true, "frmLopHP", [this] { modTree::LoadTreeLopHP(bmTreeLHP, imgListTree); }, bmTreeLHP});
+    openDialog(*this, {true, "", "TC_LHP", true, "frmLopHP", [this] { LoadTreeLHP(); }, bmTreeLHP});
 }
 
 void frmMain::cmdEditLHP_Click()
 {
     openDialog(*this, {gKeyLHP.size() == 12, "Chưa chọn lớp học phần.", "TC_LHP", false, "frmLopHP",
-                       [this] { modTree::LoadTreeLopHP(bmTreeLHP, imgListTree); }, nullptr});
+                       [this] { LoadTreeLHP(); }, nullptr});
 }
 
 void frmMain::cmdDelLHP_Click()
 {
     const QString code = gKeyLHP;
-    deleteNode(*this, {code, code.size() == 12, "Chưa chọn lớp học phần.", "TC_LHP",
+    modMain::ShownNode shown{code, bmTreeLHP->NodeText(bmTreeLHP->FindKey(gBacDTLHP + code)), std::nullopt, std::nullopt};
+    if (m_sectionKey == code)
+        shown.rows = m_sectionRows;
+    deleteNode(*this, {shown, code.size() == 12, "Chưa chọn lớp học phần.", "TC_LHP",
                        modMain::Node::LopHP,
                        "Bạn muốn xóa lớp hiện tại không?", {}, modMain::XoaLopHP, "Xóa lớp HP",
-                       bmTreeLHP->NodeText(bmTreeLHP->FindKey(gBacDTLHP + code)),
                        [code] {
                            // The tree opens again at the section's course.
                            gKeyLHPLuu = code.left(10);
                            gBacDTLHPLuu = gBacDTLHP;
                        },
-                       [this] { modTree::LoadTreeLopHP(bmTreeLHP, imgListTree); }});
+                       [this] { LoadTreeLHP(); }});
 }
 
 void frmMain::cmdAddDV_Click()
@@ -320,11 +329,11 @@ void frmMain::cmdDelDV_Click()
 {
     const QString code = gKeyDV;
     const int node = bmTreeDV->FindKey(code);
-    deleteNode(*this, {code, code.size() == 3, "Chưa chọn đơn vị.", "TC_DV",
+    deleteNode(*this, {{code, bmTreeDV->NodeText(node), bmTreeDV->NodeKey(bmTreeDV->Parent(node)), std::nullopt}, code.size() == 3, "Chưa chọn đơn vị.", "TC_DV",
                        modMain::Node::Donvi,
                        "Bạn muốn xóa đơn vị hiện tại không?",
                        [this, node] { gKeyDVLuu = bmTreeDV->NodeKey(bmTreeDV->Parent(node)); }, modMain::XoaDonvi,
-                       "Xóa đơn vị", bmTreeDV->NodeText(node), {},
+                       "Xóa đơn vị", {},
                        [this] { modTree::LoadTreeDonvi(bmTreeDV, imgListTree); }});
 }
 
@@ -344,10 +353,10 @@ void frmMain::cmdDelNP_Click()
 {
     const QString code = gKeyNP;
     const int node = bmTreeNP->FindKey(code);
-    deleteNode(*this, {code, code.size() == 3, "Chưa chọn nhóm.", "TC_NP",
+    deleteNode(*this, {{code, bmTreeNP->NodeText(node), bmTreeNP->NodeKey(bmTreeNP->Parent(node)), std::nullopt}, code.size() == 3, "Chưa chọn nhóm.", "TC_NP",
                        modMain::Node::Nhomphong,
                        "Bạn muốn xóa nhóm hiện tại không?",
                        [this, node] { gKeyNPLuu = bmTreeNP->NodeKey(bmTreeNP->Parent(node)); }, modMain::XoaNhomphong,
-                       "Xóa nhóm phòng", bmTreeNP->NodeText(node), {},
+                       "Xóa nhóm phòng", {},
                        [this] { modTree::LoadTreeNhomphong(bmTreeNP, imgListTree); }});
 }

@@ -6,6 +6,7 @@
 #include "mainwindow/frmMain.h"
 #include "mainwindow/modMain.h"
 #include "reports/ShowSuccess.h"
+#include "shared/StaleRefusal.h"
 #include "shared/db/DbError.h"
 #include "shared/db/Dialect.h"
 #include "shared/Globals.h"
@@ -285,6 +286,7 @@ void frmMain::BuildTree(int tab)
     case 2:
         modTree::LoadTreeLopHP(bmTreeLHP, imgListTree);
         gKeyLHP = gKeyLHPLuu;
+        noteSection();
         break;
     case 3:
         modTree::LoadTreeDonvi(bmTreeDV, imgListTree);
@@ -392,8 +394,29 @@ void frmMain::bmTreeLHP_NodeClick(int node)
     const QString key = bmTreeLHP->NodeKey(node).trimmed();
     gBacDTLHP = key.left(1);
     gKeyLHP = key.mid(1);
+    noteSection();
     if (!gDangChonNut)
         mainlists::call(m_lists[2], QStringLiteral("LoadData"));
+}
+
+void frmMain::LoadTreeLHP()
+{
+    modTree::LoadTreeLopHP(bmTreeLHP, imgListTree);
+    noteSection();
+}
+
+void frmMain::noteSection()
+{
+    m_sectionKey.clear();
+    m_sectionRows.clear();
+    if (gKeyLHP.size() != 12)
+        return;
+    try {
+        m_sectionRows = modMain::SectionRows(gKeyLHP);
+        m_sectionKey = gKeyLHP;
+    } catch (const db::DbError &) {
+        // Not known then: the section's Delete says so instead of deleting.
+    }
 }
 
 void frmMain::bmTreeDV_NodeClick(int node)
@@ -821,19 +844,34 @@ void frmMain::TaoDanhsachTimkiem()
     modMain::GhiDanhsach(codes);
 }
 
+modMain::ShownNode frmMain::shownNode(int tab, const QString &key) const
+{
+    const bmTreeView *t = tree(tab);
+    const int node = t->FindKey(key);
+    return {key, node ? t->NodeText(node) : QString(), std::nullopt, std::nullopt};
+}
+
 frmMain::MoveEnd frmMain::runMove(int tab, const QString &listedKey, const QString &failure, const std::function<void()> &move)
 {
-    try {
-        move();
-    } catch (const modMain::Moved &e) {
-        // The click on the target lists nothing: the tree shows again the
-        // node its list shows, and the refusal may load that list again.
+    // A refused move lists nothing: the tree shows again the node its list shows.
+    const auto showListed = [&] {
         if (const int listed = tree(tab)->FindKey(listedKey)) {
             gDangChonNut = true;
             tree(tab)->setSelectedNode(listed);
             gDangChonNut = false;
         }
         (tab == 1 ? gKeyLSH : tab == 3 ? gKeyDV : gKeyNP) = listedKey;
+    };
+    try {
+        move();
+    } catch (const modMain::TargetChanged &e) {
+        // The target is no longer as the tree showed it: Nạp lại builds the tree again.
+        showListed();
+        refusal::offer(e.text(), [this, tab] { cmdRefresh_Click(tab); });
+        return MoveEnd::Stale;
+    } catch (const modMain::Moved &e) {
+        // The refusal may load again the list the move was chosen from.
+        showListed();
         auto *list = qobject_cast<ListWindow *>(m_lists[tab].data());
         if (!modMain::gChuyenTu.fromChosenList) {
             if (list)
@@ -863,7 +901,7 @@ frmMain::MoveEnd frmMain::runMove(int tab, const QString &listedKey, const QStri
 frmMain::MoveEnd frmMain::ChuyenLop(const QString &maL, const QString &listedKey)
 {
     return runMove(1, listedKey, QStringLiteral("Không chuyển được lớp: "), [&] {
-        const QString last = modMain::ChuyenLop(modMain::gChuyenTu.rows, maL);
+        const QString last = modMain::ChuyenLop(modMain::gChuyenTu.rows, shownNode(1, maL));
         if (!last.isEmpty())
             gMaSVChon = last;
     });
@@ -872,7 +910,7 @@ frmMain::MoveEnd frmMain::ChuyenLop(const QString &maL, const QString &listedKey
 frmMain::MoveEnd frmMain::ChuyenDonvi(const QString &maDV, const QString &listedKey)
 {
     return runMove(3, listedKey, QStringLiteral("Không chuyển được đơn vị: "),
-                   [&] { modMain::ChuyenDonvi(modMain::gChuyenTu.rows, maDV); });
+                   [&] { modMain::ChuyenDonvi(modMain::gChuyenTu.rows, shownNode(3, maDV)); });
 }
 
 frmMain::MoveEnd frmMain::ChuyenNhomphong(const QString &maNP, const QString &listedKey)
@@ -880,6 +918,6 @@ frmMain::MoveEnd frmMain::ChuyenNhomphong(const QString &maNP, const QString &li
     return runMove(4, listedKey, QStringLiteral("Không chuyển được phòng: "), [&] {
         if (modMain::gChuyenTu.rows.isEmpty())
             return;
-        modMain::ChuyenNhomphong(modMain::gChuyenTu.rows.constFirst(), maNP);
+        modMain::ChuyenNhomphong(modMain::gChuyenTu.rows.constFirst(), shownNode(4, maNP));
     });
 }

@@ -2,7 +2,9 @@
 
 #include "students/StudentList.h"
 #include "shared/Globals.h"
+#include "shared/PersonShown.h"
 #include "shared/RecordText.h"
+#include "shared/StaleRefusal.h"
 #include "shared/db/CodeList.h"
 #include "shared/db/Dialect.h"
 #include "shared/db/Recordset.h"
@@ -18,6 +20,7 @@
 #include "students/rptInThe.h"
 
 #include <QRegularExpression>
+#include <QSqlRecord>
 
 namespace modMain {
 
@@ -28,12 +31,59 @@ bool exists(const QString &sql, const db::Params &params)
     return !gConnection.scalar(sql + QStringLiteral(" LIMIT 1"), params).isNull();
 }
 
+// How a tree shows each kind of node: its table, key, the column its text
+// shows, the column of the node it hangs under (units and room groups) and
+// how a refusal names it.
+struct NodeKind {
+    const char *table, *key, *text, *parent, *noun;
+};
+
+const NodeKind &nodeKind(Node node)
+{
+    static const NodeKind kinds[] = {
+        {"Khoahoc", "MaKH", "Khoahoc", nullptr, "Khóa học"},   {"Nganhhoc", "MaNG", "Tennganh", nullptr, "Ngành"},
+        {"Lop", "MaL", "Tenlop", nullptr, "Lớp"},              {"LopHP", "MaLHP", "Tenlop", nullptr, "Lớp học phần"},
+        {"Donvi", "MaDV", "Donvi", "MaDVcha", "Đơn vị"},       {"Nhomphong", "MaNP", "Nhomphong", "MaNPcha", "Nhóm phòng"},
+    };
+    return kinds[int(node)];
+}
+
+// Under the delete's locks: the node still as its tree showed it, else the
+// shared refusal naming it as the tree did.
+void requireAsShown(Node node, const ShownNode &shown)
+{
+    const NodeKind &k = nodeKind(node);
+    const QString text = shown.text.simplified();
+    const QString what = QStringLiteral("%1 %2").arg(QString::fromUtf8(k.noun), text.isEmpty() ? shown.code : text);
+    const QString notDone = QStringLiteral("Chưa xóa gì.");
+    const db::Recordset rs = gConnection.query(QStringLiteral("SELECT %1, %2 FROM %3 WHERE %4 = ?")
+                                                   .arg(QLatin1String(k.text), k.parent ? QLatin1String(k.parent) : QStringLiteral("NULL"),
+                                                        QLatin1String(k.table), QLatin1String(k.key)),
+                                               {shown.code});
+    if (rs.isEmpty())
+        throw NodeChanged(refusal::text(what, refusal::Kind::Deleted, notDone));
+    bool same = db::Value(rs.at(0, 0)).toString().simplified() == text;
+    if (k.parent && shown.parent)
+        same = same && db::Value(rs.at(0, 1)).toString().trimmed().compare(shown.parent->trimmed(), Qt::CaseInsensitive) == 0;
+    if (node == Node::LopHP) {
+        // What hangs on a section goes with it: as it was when the section was selected.
+        if (!shown.rows)
+            throw NodeChanged(QStringLiteral("Không biết %1 đã hiện những gì khi được chọn; hãy chọn lại lớp rồi xóa lại. %2")
+                                  .arg(what, notDone));
+        same = same && *shown.rows == SectionRows(shown.code);
+    }
+    if (!same)
+        throw NodeChanged(refusal::text(what, refusal::Kind::Changed, notDone));
+}
+
 // "delete from table where column = code" for each step, children first, in
 // one locked write, under the lock rule of every table it empties (the node's
-// own row held for its delete). The refusal tests run again under the locks:
-// a row saved under the node since the user was asked stops the delete.
-void cascade(Node node, const QString &code, std::initializer_list<std::pair<const char *, const char *>> steps)
+// own row held for its delete). Under the locks the node is compared with
+// what its tree showed, and the refusal tests run again: a row saved under
+// the node since the user was asked stops the delete.
+void cascade(Node node, const ShownNode &shown, std::initializer_list<std::pair<const char *, const char *>> steps)
 {
+    const QString &code = shown.code;
     db::WritePlan plan{QStringLiteral("the delete of a tree node"), {}, {}, {}};
     int left = int(steps.size());
     for (const auto &[table, column] : steps) {
@@ -52,6 +102,7 @@ void cascade(Node node, const QString &code, std::initializer_list<std::pair<con
         [&] {
             if (node == Node::Lop)
                 modHoso::LockClassCodes(code);
+            requireAsShown(node, shown);
             const QString refusal = DeleteRefusal(node, code);
             if (!refusal.isEmpty())
                 throw DeleteRefused(refusal);
@@ -188,25 +239,46 @@ QString DeleteRefusal(Node node, const QString &code)
     return {};
 }
 
-void XoaKhoahoc(const QString &maKH)
+QStringList SectionRows(const QString &maLHP)
 {
-    cascade(Node::Khoahoc, maKH, {{"KhoaNganh", "MaKH"}, {"Khoahoc", "MaKH"}});
+    // The section's own columns and a count of each kind of row its Delete
+    // removes with it; one read of one section.
+    static const char *const hanging[] = {"Dangkyhoc",      "SinhvienLopHP", "KetquaLopHP1", "KetquaLopHP1DC", "KetquaLopHP2",
+                                          "KetquaLopHP2DC", "Nhapdiem",      "TKB",          "t_ThongbaoLHP"};
+    QString sql = QStringLiteral("SELECT Tenlop, MaHK, MaHP, MaGV, MaDV, MaKND, Hocphi, Soluong, Dadangky, LockDK, LockND, TKB");
+    db::Params params;
+    for (const char *t : hanging) {
+        sql += QStringLiteral(", (SELECT count(*) FROM %1 WHERE MaLHP = ?)").arg(QLatin1String(t));
+        params << maLHP;
+    }
+    params << maLHP;
+    QStringList out;
+    gConnection.forEach(sql + QStringLiteral(" FROM LopHP WHERE MaLHP = ?"), params, [&out](const QSqlQuery &q) {
+        for (int i = 0; i < q.record().count(); ++i)
+            out << db::Value(q.value(i)).toString();
+    });
+    return out;
 }
 
-void XoaNganh(const QString &maNG)
+void XoaKhoahoc(const ShownNode &node)
 {
-    cascade(Node::Nganh, maNG, {{"CTDT", "MaNG"}, {"KhoaNganh", "MaNG"}, {"NhomHPTCNganh", "MaNG"}, {"Chuyennganh", "MaNG"},
+    cascade(Node::Khoahoc, node, {{"KhoaNganh", "MaKH"}, {"Khoahoc", "MaKH"}});
+}
+
+void XoaNganh(const ShownNode &node)
+{
+    cascade(Node::Nganh, node, {{"CTDT", "MaNG"}, {"KhoaNganh", "MaNG"}, {"NhomHPTCNganh", "MaNG"}, {"Chuyennganh", "MaNG"},
                    {"Nganhhoc", "MaNG"}});
 }
 
-void XoaLop(const QString &maL)
+void XoaLop(const ShownNode &node)
 {
-    cascade(Node::Lop, maL, {{"CTDTLop", "MaL"}, {"NhomHPTCLop", "MaL"}, {"RightsLop", "MaL"}, {"Lop", "MaL"}});
+    cascade(Node::Lop, node, {{"CTDTLop", "MaL"}, {"NhomHPTCLop", "MaL"}, {"RightsLop", "MaL"}, {"Lop", "MaL"}});
 }
 
-void XoaLopHP(const QString &maLHP)
+void XoaLopHP(const ShownNode &node)
 {
-    cascade(Node::LopHP, maLHP, {{"Dangkyhoc", "MaLHP"},
+    cascade(Node::LopHP, node, {{"Dangkyhoc", "MaLHP"},
                     {"KetquaLopHP1", "MaLHP"},
                     {"KetquaLopHP1DC", "MaLHP"},
                     {"KetquaLopHP2", "MaLHP"},
@@ -218,14 +290,14 @@ void XoaLopHP(const QString &maLHP)
                     {"LopHP", "MaLHP"}});
 }
 
-void XoaDonvi(const QString &maDV)
+void XoaDonvi(const ShownNode &node)
 {
-    cascade(Node::Donvi, maDV, {{"RightsDonvi", "MaDV"}, {"Donvi", "MaDV"}});
+    cascade(Node::Donvi, node, {{"RightsDonvi", "MaDV"}, {"Donvi", "MaDV"}});
 }
 
-void XoaNhomphong(const QString &maNP)
+void XoaNhomphong(const ShownNode &node)
 {
-    cascade(Node::Nhomphong, maNP, {{"RightsNhomphong", "MaNP"}, {"Nhomphong", "MaNP"}});
+    cascade(Node::Nhomphong, node, {{"RightsNhomphong", "MaNP"}, {"Nhomphong", "MaNP"}});
 }
 
 QString DSSVLop(const QString &dsLop)
@@ -300,7 +372,7 @@ Shown Shown::fromMap(const QVariantMap &map)
     };
     s.owner = field("owner");
     s.name = field("name");
-    s.number = field("number");
+    s.person = personshown::take(map);
     return s;
 }
 
@@ -308,42 +380,32 @@ namespace {
 
 struct MoveKind {
     const char *table, *key, *owner; // the moved rows, their key and the column of what holds them
-    const char *name;                // the columns of the name a list shows
-    const char *number;              // the column of a student's number, or null
+    const char *name;                // a room's name (persons: their identity)
     const char *logName;             // the column the log names a row by
     const char *right;
-    const char *target, *targetKey;   // what they move into
-    const char *stale;                // chosen rows no longer as their list showed them
-    const char *targetGone;
+    Node target;                      // what they move into
+    const char *noun;                 // how a refusal names the moved rows
+    const char *notDone;
 };
 
 const MoveKind &moveKind(Move kind)
 {
     static const MoveKind kinds[] = {
-        {"Sinhvien", "MaSV", "MaL", "Holot, Ten", "Maso", "MaSV", "QL_HS_SV_MOVE", "Lop", "MaL",
-         "Sinh viên %1 vừa được sửa, chuyển lớp hoặc bị xóa ở máy khác hoặc cửa sổ khác sau khi được chọn. "
-         "Chưa chuyển sinh viên nào.",
-         "Lớp %1 vừa bị xóa ở máy khác. Chưa chuyển sinh viên nào."},
-        {"Giaovien", "MaGV", "MaDV", "Holot, Ten", nullptr, "Hoten", "QL_HS_GV_MOVE", "Donvi", "MaDV",
-         "Giáo viên %1 vừa được sửa, chuyển đơn vị hoặc bị xóa ở máy khác hoặc cửa sổ khác sau khi được chọn. "
-         "Chưa chuyển giáo viên nào.",
-         "Đơn vị %1 vừa bị xóa ở máy khác. Chưa chuyển giáo viên nào."},
-        {"Phonghoc", "MaPH", "MaNP", "Tenphong", nullptr, "Tenphong", "DL_PH_MOVE", "Nhomphong", "MaNP",
-         "Phòng \"%1\" vừa được sửa, chuyển nhóm hoặc bị xóa ở máy khác hoặc cửa sổ khác sau khi được chọn. Chưa chuyển phòng.",
-         "Nhóm phòng %1 vừa bị xóa ở máy khác. Chưa chuyển phòng."},
+        {"Sinhvien", "MaSV", "MaL", nullptr, "MaSV", "QL_HS_SV_MOVE", Node::Lop, "Sinh viên", "Chưa chuyển sinh viên nào."},
+        {"Giaovien", "MaGV", "MaDV", nullptr, "Hoten", "QL_HS_GV_MOVE", Node::Donvi, "Giáo viên", "Chưa chuyển giáo viên nào."},
+        {"Phonghoc", "MaPH", "MaNP", "Tenphong", "Tenphong", "DL_PH_MOVE", Node::Nhomphong, "Phòng", "Chưa chuyển phòng."},
     };
     return kinds[int(kind)];
 }
 
-// How a refusal names a chosen row: as its list showed it, a student by his
-// name and number.
+// How a refusal names a chosen row: as its list loaded it, a person by his
+// name and number, a room by its name.
 QString shownName(const Shown &s)
 {
-    QString who = s.name.value_or(QString()).simplified();
-    const QString number = s.number.value_or(QString()).trimmed();
-    if (!number.isEmpty())
-        who = who.isEmpty() ? number : QStringLiteral("%1 (%2)").arg(who, number);
-    return who.isEmpty() ? s.code : who;
+    if (s.person)
+        return personshown::name(*s.person, s.code);
+    const QString name = s.name.value_or(QString()).simplified();
+    return name.isEmpty() ? s.code : QStringLiteral("\"%1\"").arg(name);
 }
 
 QStringList codesOf(const QVector<Shown> &chosen)
@@ -355,72 +417,115 @@ QStringList codesOf(const QVector<Shown> &chosen)
 }
 
 struct Stored {
-    QString owner, name, number;
+    QString owner, name;
+    QStringList person;
 };
 
-bool sameAsShown(const Shown &shown, const Stored &now)
+bool sameAsShown(Move kind, const Shown &shown, const Stored &now)
 {
+    // A person is compared whole whatever his list showed; one whose list
+    // carried no identity is not taken for whoever holds the code now.
+    if (kind != Move::Room && (!shown.person || !personshown::same(*shown.person, now.person)))
+        return false;
     const auto same = [](const std::optional<QString> &was, const QString &is, Qt::CaseSensitivity cs) {
         return !was || was->simplified().compare(is.simplified(), cs) == 0;
     };
     // Codes compare as the database does; a name is the name as written.
-    return same(shown.owner, now.owner, Qt::CaseInsensitive) && same(shown.number, now.number, Qt::CaseInsensitive)
-           && same(shown.name, now.name, Qt::CaseSensitive);
+    return same(shown.owner, now.owner, Qt::CaseInsensitive) && same(shown.name, now.name, Qt::CaseSensitive);
+}
+
+// Under the move's lock: the target still as its tree showed it, held
+// against its delete until the move commits.
+void requireTarget(Move kind, const ShownNode &target)
+{
+    const MoveKind &m = moveKind(kind);
+    const NodeKind &k = nodeKind(m.target);
+    const QString text = target.text.simplified();
+    const QString what = QStringLiteral("%1 %2").arg(QString::fromUtf8(k.noun), text.isEmpty() ? target.code : text);
+    const db::Recordset rs = gConnection.query(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?%4")
+                                                   .arg(QLatin1String(k.text), QLatin1String(k.table), QLatin1String(k.key),
+                                                        db::dialect::rowLockClause(gConnection, db::dialect::RowLock::Keep)),
+                                               {target.code});
+    if (rs.isEmpty())
+        throw TargetChanged(refusal::text(what, refusal::Kind::Deleted, QString::fromUtf8(m.notDone)));
+    if (!text.isEmpty() && db::Value(rs.at(0, 0)).toString().simplified() != text)
+        throw TargetChanged(refusal::text(what, refusal::Kind::Changed, QString::fromUtf8(m.notDone)));
+}
+
+// The rows' columns a move compares: owner, log name, then a room's name or
+// a person's identity.
+QString comparedColumns(const MoveKind &k)
+{
+    return QStringLiteral("%1, %2, %3")
+        .arg(QLatin1String(k.owner), QLatin1String(k.logName), k.name ? QLatin1String(k.name) : personshown::columns());
 }
 
 // Under the move's locked write (the moved rows' locks, their own rule): the
 // right, the target held against its delete, and every chosen row still as
 // its list showed it. Returns the rows (in order number) with the names the
 // log gives them.
-QVector<QPair<QString, QString>> lockChosen(Move kind, const QVector<Shown> &chosen, const QString &target)
+QVector<QPair<QString, QString>> lockChosen(Move kind, const QVector<Shown> &chosen, const ShownNode &target)
 {
     const MoveKind &k = moveKind(kind);
-    const QString table = QLatin1String(k.table), key = QLatin1String(k.key), owner = QLatin1String(k.owner);
+    const QString table = QLatin1String(k.table), key = QLatin1String(k.key);
     modDeclares::RequireRight({QLatin1String(k.right)});
-    if (gConnection.scalar(QStringLiteral("SELECT %1 FROM %2 WHERE %1 = ?%3")
-                               .arg(QLatin1String(k.targetKey), QLatin1String(k.target),
-                                    db::dialect::rowLockClause(gConnection, db::dialect::RowLock::Keep)),
-                           {target})
-            .isNull())
-        throw db::DbError(QString::fromUtf8(k.targetGone).arg(target));
-    const QStringList names = QString::fromLatin1(k.name).split(QStringLiteral(", "));
+    requireTarget(kind, target);
     db::Params params;
     const QString in = db::codelist::in(gConnection, key, codesOf(chosen), params);
     QHash<QString, Stored> now;
     QVector<QPair<QString, QString>> rows;
-    gConnection.forEach(QStringLiteral("SELECT %1, %2, %3, %4, %5 FROM %6 WHERE %7 ORDER BY %8%1")
-                            .arg(key, owner, QLatin1String(k.logName), k.number ? QLatin1String(k.number) : QStringLiteral("NULL"),
-                                 names.join(QStringLiteral(", ")), table, in,
-                                 kind == Move::Room ? QString() : QStringLiteral("TT, ")),
+    gConnection.forEach(QStringLiteral("SELECT %1, %2 FROM %3 WHERE %4 ORDER BY %5%1")
+                            .arg(key, comparedColumns(k), table, in, kind == Move::Room ? QString() : QStringLiteral("TT, ")),
                         params, [&](const QSqlQuery &q) {
                             const QString code = db::Value(q.value(0)).toString();
-                            QStringList parts;
-                            for (int i = 0; i < names.size(); ++i)
-                                parts << db::Value(q.value(4 + i)).toString();
-                            now.insert(code.toUpper(), {db::Value(q.value(1)).toString(), parts.join(QLatin1Char(' ')),
-                                                        db::Value(q.value(3)).toString()});
+                            Stored s{db::Value(q.value(1)).toString(), {}, {}};
+                            if (k.name)
+                                s.name = db::Value(q.value(3)).toString();
+                            else {
+                                s.person = personshown::read(q, 3);
+                                s.name = s.person.value(1) + QLatin1Char(' ') + s.person.value(2);
+                            }
+                            now.insert(code.toUpper(), s);
                             rows.append({code, db::Value(q.value(2)).toString()});
                         });
     QStringList stale, staleCodes;
     for (const Shown &s : chosen) {
         const auto is = now.constFind(s.code.toUpper());
-        if (is == now.cend() || !sameAsShown(s, *is)) {
+        if (is == now.cend() || !sameAsShown(kind, s, *is)) {
             stale << shownName(s);
             staleCodes << s.code;
         }
     }
     if (!stale.isEmpty())
-        throw Moved(QString::fromUtf8(k.stale).arg(gridsave::namesText(stale)), staleCodes);
+        throw Moved(refusal::text(QStringLiteral("%1 %2").arg(QString::fromUtf8(k.noun), gridsave::namesText(stale)),
+                                  refusal::Kind::Changed, QString::fromUtf8(k.notDone)),
+                    staleCodes);
     return rows;
 }
 
 } // namespace
 
-QString ChuyenLop(const QVector<Shown> &chosen, const QString &maL)
+QVariantMap PersonNow(Move kind, const QString &code)
+{
+    const MoveKind &k = moveKind(kind);
+    QVariantMap out;
+    if (k.name)
+        return out;
+    gConnection.forEach(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?").arg(personshown::columns(), QLatin1String(k.table), QLatin1String(k.key)),
+                        {code}, [&out](const QSqlQuery &q) {
+                            const QStringList person = personshown::read(q, 0);
+                            personshown::put(out, person);
+                            out.insert(QStringLiteral("name"), (person.value(1) + QLatin1Char(' ') + person.value(2)).simplified());
+                        });
+    return out;
+}
+
+QString ChuyenLop(const QVector<Shown> &chosen, const ShownNode &target)
 {
     const QStringList codes = codesOf(chosen);
     if (codes.isEmpty())
         return {};
+    const QString &maL = target.code;
     const QString tenlop = GetTenlop(maL);
     const QString action = QStringLiteral("Chuyển lớp");
     QString last;
@@ -432,7 +537,7 @@ QString ChuyenLop(const QVector<Shown> &chosen, const QString &maL)
                              {}};
     QVector<QPair<QString, QString>> students;
     db::lockedWrite(
-        gConnection, plan, [&] { students = lockChosen(Move::Student, chosen, maL); },
+        gConnection, plan, [&] { students = lockChosen(Move::Student, chosen, target); },
         [&] {
             modFillbar::Progress progress(qint32(students.size()), QStringLiteral(" Đang chuyển lớp . . ."));
             for (const auto &student : std::as_const(students)) {
@@ -453,16 +558,17 @@ QString ChuyenLop(const QVector<Shown> &chosen, const QString &maL)
     return last;
 }
 
-void ChuyenDonvi(const QVector<Shown> &chosen, const QString &maDV)
+void ChuyenDonvi(const QVector<Shown> &chosen, const ShownNode &target)
 {
     const QStringList codes = codesOf(chosen);
     if (codes.isEmpty())
         return;
+    const QString &maDV = target.code;
     const QString donvi = GetTenDonvi(maDV);
     QVector<QPair<QString, QString>> teachers;
     db::lockedWrite(
         gConnection, {QStringLiteral("move to a unit"), {{QStringLiteral("Giaovien"), codes}}, {}, {}},
-        [&] { teachers = lockChosen(Move::Teacher, chosen, maDV); },
+        [&] { teachers = lockChosen(Move::Teacher, chosen, target); },
         [&] {
             modFillbar::Progress progress(qint32(teachers.size()), QStringLiteral(" Đang chuyển đơn vị . . ."));
             for (const auto &gv : std::as_const(teachers)) {
@@ -473,13 +579,14 @@ void ChuyenDonvi(const QVector<Shown> &chosen, const QString &maDV)
         });
 }
 
-void ChuyenNhomphong(const Shown &room, const QString &maNP)
+void ChuyenNhomphong(const Shown &room, const ShownNode &target)
 {
+    const QString &maNP = target.code;
     const QString group = gConnection.scalar(QStringLiteral("SELECT Nhomphong FROM Nhomphong WHERE MaNP = ?"), {maNP}).toString();
     QString name;
     db::lockedWrite(
         gConnection, {QStringLiteral("move to a room group"), {{QStringLiteral("Phonghoc"), QStringList{room.code}}}, {}, {}},
-        [&] { name = lockChosen(Move::Room, {room}, maNP).value(0).second; },
+        [&] { name = lockChosen(Move::Room, {room}, target).value(0).second; },
         [&] {
             gConnection.exec(QStringLiteral("UPDATE Phonghoc SET MaNP = ? WHERE MaPH = ?"), {maNP, room.code});
             modHethong::GhiNhatky(LogWindow(), QStringLiteral("Chuyển phòng"), name + QStringLiteral(" -> ") + group);

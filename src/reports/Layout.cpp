@@ -8,6 +8,7 @@
 #include "shared/Globals.h"
 
 #include <algorithm>
+#include <cmath>
 #include <stdexcept>
 
 namespace report {
@@ -435,6 +436,7 @@ void Layout::run(PageSink &sink)
     const bool kept = mayTurn || (m_table.active && m_table.crowded) || (cells && rows.visible);
     m_part = nullptr;
     m_titleAgain = false;
+    m_partFirstPage = 0;
     m_parts.clear();
     m_recorded.clear();
     if (!kept)
@@ -628,10 +630,16 @@ std::optional<TableMap> Layout::choosePaper()
     if (!m_table.crowded && !(rows.active && rows.crowded))
         return rows;
     const float needed = std::max(m_table.crowded ? m_table.needed : 0.0f, rows.active && rows.crowded ? rows.needed : 0.0f);
+    // To a tenth of a millimetre, the need rounded up and the page down: the
+    // two never read as one figure.
+    const auto mm = [](float twips, bool up) {
+        const double tenths = double(twips) / kTwipsPerMm * 10;
+        return QString::number((up ? std::ceil(tenths - 1e-6) : std::floor(tenths + 1e-6)) / 10, 'f', 1);
+    };
     r.turnedBecause = QStringLiteral("paper turned: the table needs %1 mm with no text under %2 pt, an upright page prints %3 mm")
-                          .arg(needed / kTwipsPerMm, 0, 'f', 0)
+                          .arg(mm(needed, true))
                           .arg(double(kMinFontSize))
-                          .arg(m_printWidth / kTwipsPerMm, 0, 'f', 0);
+                          .arg(mm(m_printWidth, false));
     // What the designer centred on the upright page stays centred on the turned one.
     r.pageSettings.orientation = PageSettings::Landscape;
     const float wide = float(printableArea(r).width());
@@ -661,6 +669,10 @@ void Layout::printParts(std::optional<TableMap> whole)
     if (!parts && m_wholeTable.active)
         m_table = m_wholeTable;
     for (size_t p = 0; p < m_parts.size(); ++p) {
+        // The part before ends its document's pages, laid under its own
+        // headings: its last page may yet take less.
+        if (p > 0)
+            endDocument(m_document);
         m_part = parts ? &m_parts[p] : nullptr;
         if (parts)
             m_table = recordedTable(true);
@@ -676,6 +688,7 @@ void Layout::printParts(std::optional<TableMap> whole)
             m_titleAgain = true;
             newPage();
         }
+        m_partFirstPage = m_pageCount;
         for (Recorded &rec : m_recorded)
             if (const auto content = format(*rec.copy))
                 placeFormatted(*rec.section, content, rec.startsDocument, rec.identity);
@@ -773,6 +786,8 @@ void Layout::startPage()
     m_bodyBottom = r.paperHeight() - ps.bottomMargin - fittedHeight(r.pageFooter());
     if (freshBodyHeight() <= kEps)
         throw std::runtime_error("The page header and footer leave no room on the page.");
+    if (m_trial && m_pageCount == m_holdPage)
+        m_bodyBottom -= m_hold;
     const Continuation next = m_next;
     m_next = Continuation();
     // Each part of a table printed in parts says which it is, on every page.
@@ -1012,19 +1027,40 @@ std::vector<Layout::Shown> Layout::shownIn(const BandContent &content, SectionKi
         }
         return false;
     };
+    // A document's closing block kept with its last row (a span from that
+    // row to the document's end) may hold lines of two values, a committee's
+    // list: its rows are not the table's, so they are not counted, only seen.
+    std::vector<std::pair<float, float>> closings;
+    for (const BandMarks::Span &k : marks.keeps) {
+        if (k.bottom <= top + kEps || k.top >= bottom - kEps)
+            continue;
+        const auto next = std::upper_bound(marks.documents.begin(), marks.documents.end(), k.top + kEps,
+                                           [](float at, const BandMarks::Document &d) { return at < d.top; });
+        const float start = next == marks.documents.begin() ? 0 : std::prev(next)->top;
+        const float end = next == marks.documents.end() ? content.height : next->top;
+        if (k.top > start + kEps && k.bottom >= end - 1)
+            closings.emplace_back(k.top + 1, k.bottom);
+    }
+    const auto rowsOf = [&](float a, float b) {
+        const std::vector<float> tops = rowTops(content, kind, a, b);
+        int n = 0;
+        for (float t : tops)
+            n += std::none_of(closings.begin(), closings.end(), [&](const auto &c) { return t > c.first && t < c.second; });
+        return std::pair<bool, int>(!tops.empty(), n);
+    };
     float from = top;
     int doc = documentAt(content, top);
     for (size_t k = 0; k < marks.documents.size(); ++k) {
         const float at = marks.documents[k].top;
         if (at <= top + kEps || at >= bottom - kEps)
             continue;
-        const int rows = rowsIn(content, kind, from, at);
-        out.push_back({doc, data(from, at), rows > 0, at - from, rows});
+        const auto [row, rows] = rowsOf(from, at);
+        out.push_back({doc, data(from, at), row, at - from, rows});
         from = at;
         doc = content.documentIds[k];
     }
-    const int rows = rowsIn(content, kind, from, bottom);
-    out.push_back({doc, data(from, bottom), rows > 0, bottom - from, rows});
+    const auto [row, rows] = rowsOf(from, bottom);
+    out.push_back({doc, data(from, bottom), row, bottom - from, rows});
     return out;
 }
 
@@ -1035,9 +1071,15 @@ bool Layout::rowIn(const BandContent &content, SectionKind kind, float top, floa
 
 int Layout::rowsIn(const BandContent &content, SectionKind kind, float top, float bottom, int enough) const
 {
+    return int(rowTops(content, kind, top, bottom, enough).size());
+}
+
+std::vector<float> Layout::rowTops(const BandContent &content, SectionKind kind, float top, float bottom, int enough) const
+{
+    std::vector<float> out;
     const auto &headings = content.marks.headings;
     if (headings.empty() && kind != SectionKind::Detail)
-        return false;
+        return out;
     std::vector<QRectF> texts;
     for (int i : content.near(top, bottom)) {
         const Control &c = *content.controls[size_t(i)];
@@ -1056,7 +1098,6 @@ int Layout::rowsIn(const BandContent &content, SectionKind kind, float top, floa
     std::sort(texts.begin(), texts.end(), [](const QRectF &a, const QRectF &b) {
         return a.top() < b.top() || (a.top() == b.top() && a.left() < b.left());
     });
-    int rows = 0;
     for (size_t i = 0; i < texts.size();) {
         size_t next = i + 1;
         while (next < texts.size() && texts[next].top() <= texts[i].top() + 1)
@@ -1065,11 +1106,14 @@ int Layout::rowsIn(const BandContent &content, SectionKind kind, float top, floa
         for (size_t a = i; a < next && !row; ++a)
             for (size_t b = a + 1; b < next && !row; ++b)
                 row = texts[b].left() >= texts[a].right() - 1 || texts[a].left() >= texts[b].right() - 1;
-        if (row && ++rows >= enough)
-            return rows;
+        if (row) {
+            out.push_back(float(texts[i].top()));
+            if (int(out.size()) >= enough)
+                return out;
+        }
         i = next;
     }
-    return rows;
+    return out;
 }
 
 void Layout::putSlice(const std::shared_ptr<const BandContent> &content, const QString &name, SectionKind kind,
@@ -1602,12 +1646,26 @@ bool Layout::pullLastRow(const std::shared_ptr<const BandContent> &closing, cons
         return false;
     // The band's last row goes; a band of one row goes whole, and so does
     // one whose rows would all go, its label (a name row) left behind.
-    const float cut = last.height > 1 ? cutAt(content, last.sliceTop, last.height - 1) : last.sliceTop;
-    const bool whole = cut <= last.sliceTop + kEps || !rowIn(content, last.kind, last.sliceTop, cut);
+    float cut = last.height > 1 ? cutAt(content, last.sliceTop, last.height - 1) : last.sliceTop;
     bool kept = false;
     for (int j = 0; j < i; ++j)
         for (const Shown &s : m_info.at(j).documents)
             kept = kept || s.data;
+    // A document begun on the page that fits one (a teacher's week) is not
+    // cut for the closing block: it goes whole with it, when the page keeps
+    // rows of another.
+    float docTop = m_info.at(i).startsDocument && last.sliceTop <= kEps ? 0 : -1, docEnd = content.height;
+    for (const BandMarks::Document &d : content.marks.documents) {
+        if (d.top > cut + kEps) {
+            docEnd = d.top;
+            break;
+        }
+        docTop = d.top;
+    }
+    if (docTop >= last.sliceTop - kEps && docTop < cut - kEps && docEnd - docTop <= freshBodyHeight() + kEps
+        && (kept || (docTop > last.sliceTop + kEps && rowIn(content, last.kind, last.sliceTop, docTop))))
+        cut = std::max(docTop, last.sliceTop);
+    const bool whole = cut <= last.sliceTop + kEps || !rowIn(content, last.kind, last.sliceTop, cut);
     std::vector<Shown> staying;
     if (!whole) {
         staying = shownIn(content, last.kind, last.sliceTop, cut);
@@ -1620,6 +1678,12 @@ bool Layout::pullLastRow(const std::shared_ptr<const BandContent> &closing, cons
     Continuation next;
     next.groups = info.openGroups;
     next.document = whole ? (info.documents.empty() ? m_document : info.documents.front().document) : documentAt(content, cut);
+    // A document carried whole starts the new page: it names itself there.
+    if (whole && info.startsDocument && last.sliceTop <= kEps)
+        next.document = -1;
+    for (const BandMarks::Document &d : content.marks.documents)
+        if (!whole && std::abs(d.top - cut) <= kEps)
+            next.document = -1;
     float carried = whole ? last.height : end - cut;
     if (!whole)
         for (const BandMarks::Heading &hd : content.marks.headings)

@@ -281,6 +281,8 @@ private:
     bool rowIn(const BandContent &content, SectionKind kind, float top, float bottom) const;
     // How many rows of its table [top, bottom) of a band shows, counted up to `enough`.
     int rowsIn(const BandContent &content, SectionKind kind, float top, float bottom, int enough = 1 << 30) const;
+    // The tops (band twips) of those rows, top to bottom.
+    std::vector<float> rowTops(const BandContent &content, SectionKind kind, float top, float bottom, int enough = 1 << 30) const;
     // Moves the group headings waiting at the page foot to a new page, ahead
     // of a band that starts there; false when there were none to move.
     bool newPageWithWaiting(Continuation next, float under);
@@ -306,6 +308,9 @@ private:
     const ColumnPart *m_part = nullptr;
     // The page about to start begins a part: the report's title comes again.
     bool m_titleAgain = false;
+    // The first page of the part being printed: a document laid again,
+    // tightened, starts no earlier, so each part keeps its own headings.
+    int m_partFirstPage = 0;
     struct Recorded {
         Section *section;
         std::unique_ptr<Section> copy;
@@ -345,6 +350,10 @@ private:
     std::vector<Held> m_kept;
     // While a tightened document is tried: no page goes to the sink.
     bool m_trial = false;
+    // In a trial, the page whose body ends `m_hold` higher, so its last rows
+    // go on to the next page (0: none).
+    int m_holdPage = 0;
+    float m_hold = 0;
     // Hands the pages kept back to the sink.
     void flushKept();
     // A document has ended, and with it the page when pageEnds (what comes

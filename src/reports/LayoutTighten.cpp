@@ -115,7 +115,8 @@ void Layout::endDocument(int document, bool pageEnds)
     const auto done = qScopeGuard([&] { flushKept(); });
     if (!pageEnds || document < 0 || document >= int(m_documents.size()))
         return;
-    const int first = m_documents[size_t(document)].firstPage;
+    // A table printed in parts is laid again a part at a time, each under its own headings.
+    const int first = std::max(m_documents[size_t(document)].firstPage, m_parts.size() > 1 ? m_partFirstPage : 0);
     if (first <= 0 || first >= m_pageCount || m_kept.empty() || m_kept.back().page.number != m_pageCount - 1)
         return;
     const auto firstKept = std::find_if(m_kept.begin(), m_kept.end(), [&](const Held &h) { return h.page.number == first; });
@@ -200,8 +201,11 @@ void Layout::endDocument(int document, bool pageEnds)
     for (size_t k = k0; k < m_kept.size() && !tableRows; ++k)
         for (const BandInfo &info : m_kept[k].info)
             tableRows = tableRows || (!info.repeated && !info.documents.empty() && info.documents.front().rows > 0);
-    if (!tableRows || height * (under ? 0.9f : kTightestShare) > capacity + kNoise)
+    if (!tableRows)
         return;
+    // A tighter print may take the page away only when what the document
+    // prints could fit the pages before it so.
+    const bool tightens = height * (under ? 0.9f : kTightestShare) <= capacity + kNoise;
     std::vector<LayoutFault> &faults = m_report.layoutFaults();
     const size_t faultsFrom = std::min(start.info.at(i0).faults, faults.size());
     const std::vector<LayoutFault> faultTail(faults.begin() + qsizetype(faultsFrom), faults.end());
@@ -220,7 +224,11 @@ void Layout::endDocument(int document, bool pageEnds)
             for (int d : r.started)
                 m_documents[size_t(d)].firstPage = 0;
     };
-    const auto attempt = [&](int level) {
+    // Lays the document again from where it starts, tightened to `level`
+    // (none when negative) and with its last page but one ending `hold`
+    // higher; with `fewer`, only as far as it shows whether it ends a page
+    // sooner.
+    const auto relay = [&](int level, float hold, bool fewer) {
         back();
         // Its first page, open again where it starts.
         const Held &h = m_kept[k0];
@@ -237,10 +245,15 @@ void Layout::endDocument(int document, bool pageEnds)
         m_next = Continuation();
         m_kept.resize(k0);
         m_trial = true;
+        m_holdPage = hold > 0 ? lastPage - 1 : 0;
+        m_hold = hold;
+        if (m_pageCount == m_holdPage)
+            m_bodyBottom -= hold;
         m_openGroups = pieces.front().info.openGroups;
         for (const Piece &p : pieces) {
             std::shared_ptr<BandContent> copy = bandRange(*p.content, p.from, p.to);
-            tighten(*copy, kTightness[level].slack, kTightness[level].text);
+            if (level >= 0)
+                tighten(*copy, kTightness[level].slack, kTightness[level].text);
             copy->documentBefore = document;
             m_bandInfo = p.info;
             m_bandInfo.documents.clear();
@@ -252,37 +265,80 @@ void Layout::endDocument(int document, bool pageEnds)
             }
             if (p.info.footer >= 0)
                 m_openGroups = p.info.footer;
-            if (m_pageCount >= lastPage)
+            if (m_pageCount >= lastPage + (fewer ? 0 : 1))
                 break;
         }
         m_trial = false;
+        m_holdPage = 0;
+        m_hold = 0;
+    };
+    const auto attempt = [&](int level) {
+        relay(level, 0, true);
         return m_pageCount < lastPage;
     };
-    // The tightest first: when even it does not take the page away, the document stays as it was.
-    if (!attempt(tightest)) {
-        back();
-        faults.insert(faults.end(), faultTail.begin(), faultTail.end());
-        m_records.insert(m_records.end(), recordTail.begin(), recordTail.end());
-        for (const PageRecord &r : recordTail)
-            for (int d : r.started)
-                m_documents[size_t(d)].firstPage = r.number;
+    const auto settle = [&] {
+        m_bandInfo = placing;
+        m_waiting.clear();
+    };
+    // The tightest first: when even it does not take the page away, the
+    // rows are shared out instead.
+    if (tightens && attempt(tightest)) {
+        // Then the least that does.
+        int lo = 0, hi = tightest;
+        bool atHi = true;
+        while (lo < hi) {
+            const int mid = (lo + hi) / 2;
+            atHi = attempt(mid);
+            if (atHi)
+                hi = mid;
+            else
+                lo = mid + 1;
+        }
+        if (!atHi)
+            attempt(hi);
+        settle();
         return;
     }
-    // Then the least that does.
-    int lo = 0, hi = tightest;
-    bool atHi = true;
-    while (lo < hi) {
-        const int mid = (lo + hi) / 2;
-        atHi = attempt(mid);
-        if (atHi)
-            hi = mid;
-        else
-            lo = mid + 1;
+    // The page before gives its last rows to the last page, so that one
+    // carries three rows with its closing block, the pages before keeping
+    // rows of their own: as printed, nothing tightened. The rows' tops on
+    // that page (page twips) say how much higher it must end.
+    const Held &beforeLast = m_kept.back();
+    std::vector<float> tops;
+    for (int i = 0; i < beforeLast.bands; ++i) {
+        const PlacedBand &b = beforeLast.page.bands.at(i);
+        if (beforeLast.info.at(i).repeated || !inBody(b.kind) || !onlyThis(beforeLast.info.at(i)))
+            continue;
+        for (float t : rowTops(*b.content, b.kind, b.sliceTop, b.sliceTop + b.height))
+            tops.push_back(b.y + t - b.sliceTop);
     }
-    if (!atHi)
-        attempt(hi);
-    m_bandInfo = placing;
-    m_waiting.clear();
+    constexpr int kLastRows = 3;
+    const int wanted = kLastRows - rows;
+    const int keep = k0 + 1 == m_kept.size() ? 1 : kLastRows;
+    const auto lastRows = [&] {
+        int n = 0;
+        for (int i = 0; i < m_page.bands.size(); ++i)
+            if (!m_info.at(i).repeated && inBody(m_page.bands.at(i).kind))
+                for (const Shown &s : m_info.at(i).documents)
+                    n += s.document == document ? s.rows : 0;
+        return n;
+    };
+    for (int moved = wanted; moved <= wanted + 2 && int(tops.size()) - moved >= keep; ++moved) {
+        relay(-1, float(beforeLast.bodyBottom - tops[tops.size() - size_t(moved)]) - kNoise, false);
+        if (m_pageCount != lastPage)
+            break;
+        if (lastRows() >= kLastRows) {
+            settle();
+            return;
+        }
+    }
+    // Nothing better: the document stays as it was.
+    back();
+    faults.insert(faults.end(), faultTail.begin(), faultTail.end());
+    m_records.insert(m_records.end(), recordTail.begin(), recordTail.end());
+    for (const PageRecord &r : recordTail)
+        for (int d : r.started)
+            m_documents[size_t(d)].firstPage = r.number;
 }
 
 } // namespace report

@@ -555,12 +555,15 @@ void exportPdf(const QVector<Page> &pages, const QString &path, const QString &t
 QStringList exportPng(const QVector<Page> &pages, const QString &path, int dpi)
 {
     const QFileInfo fi(path);
+    const auto pageFile = [&](int i) {
+        return i == 0 ? path
+                      : fi.dir().filePath(fi.completeBaseName() + QStringLiteral("_%1").arg(i + 1)
+                                          + (fi.suffix().isEmpty() ? QString() : QLatin1Char('.') + fi.suffix()));
+    };
     QVector<QPair<QString, QByteArray>> files;
     for (int i = 0; i < pages.size(); ++i) {
         const Page &page = pages.at(i);
-        const QString file = i == 0 ? path
-                                    : fi.dir().filePath(fi.completeBaseName() + QStringLiteral("_%1").arg(i + 1)
-                                                        + (fi.suffix().isEmpty() ? QString() : QLatin1Char('.') + fi.suffix()));
+        const QString file = pageFile(i);
         const qreal scale = dpi / 1440.0;
         QImage img(int(page.width * scale + 0.5), int(page.height * scale + 0.5), QImage::Format_RGB32);
         img.fill(Qt::white);
@@ -579,8 +582,11 @@ QStringList exportPng(const QVector<Page> &pages, const QString &path, int dpi)
         files.append({file, png.data()});
     }
     // The pages of one report are replaced together or not at all: never new
-    // pages beside old ones of another printing.
-    if (const filewrite::Written w = filewrite::writeFiles(files); !w)
+    // pages beside old ones of another printing, a longer one's last pages too.
+    QStringList older;
+    for (int i = int(pages.size()); QFileInfo::exists(pageFile(i)); ++i)
+        older << pageFile(i);
+    if (const filewrite::Written w = filewrite::writeFiles(files, filewrite::Access::Keep, older); !w)
         throw failure(w.error);
     QStringList written;
     for (const auto &f : std::as_const(files))

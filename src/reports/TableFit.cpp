@@ -129,6 +129,30 @@ bool inRows(const Control &c, const std::vector<Range> &rows)
     return first != rows.end() && inRow(y, *first);
 }
 
+// A code, a date or a number (one word with a digit), or several joined by
+// ", " (a student's classes): every cell of them in a column prints at the
+// column's one size. A value list (one a line) is read line by line.
+bool codeLike(QStringView text)
+{
+    text = text.trimmed();
+    bool any = false, digit = false;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar ch = text[i];
+        const bool ends = ch == QLatin1Char('\n') || (ch == QLatin1Char(' ') && i > 0 && text[i - 1] == QLatin1Char(','));
+        if (ends) {
+            if (any && !digit)
+                return false;
+            any = digit = false;
+            continue;
+        }
+        if (ch.isSpace())
+            return false;
+        any = true;
+        digit = digit || ch.isDigit();
+    }
+    return any && digit;
+}
+
 // What a label of the table needs of its column's width to print its text at
 // the smallest size (with its margins at their narrowest: `tight`).
 float needOf(const Label &l, bool tight = false, bool printed = false, bool broken = false)
@@ -167,8 +191,7 @@ ColumnNeed columnNeed(const Label &l, float need, bool printed)
     if (l.angle == 0 && !QStringView(text).trimmed().isEmpty()) {
         c.text = float(fontFor(l.fontName, l.fontSize, l.bold, l.italic, l.underline).widestPiece(text, l.wordWrap));
         c.pad = l.padding;
-        c.code = std::none_of(text.cbegin(), text.cend(), [](QChar ch) { return ch == QLatin1Char(' '); })
-                 && std::any_of(text.cbegin(), text.cend(), [](QChar ch) { return ch.isDigit(); });
+        c.code = codeLike(text);
         c.size = l.fontSize;
     }
     return c;
@@ -536,21 +559,13 @@ float TableMap::codeSize(float x0, float x1) const
     return size;
 }
 
-// A label whose text is a code, a date or a number: one word with a digit.
-static bool codeText(const Label &l)
-{
-    const QStringView t = QStringView(l.caption).trimmed();
-    return !t.isEmpty() && std::none_of(t.begin(), t.end(), [](QChar ch) { return ch.isSpace(); })
-           && std::any_of(t.begin(), t.end(), [](QChar ch) { return ch.isDigit(); });
-}
-
 // A code of a table's column, designed from x0 to x1, prints at the column's one size.
 static void mapCode(Control &c, const TableMap &t, float x0, float x1)
 {
     if (c.type() != ControlType::Label || !t.active)
         return;
     auto &l = static_cast<Label &>(c);
-    if (l.angle != 0 || !codeText(l))
+    if (l.angle != 0 || !codeLike(l.caption) || l.caption.contains(QLatin1Char('\n')))
         return;
     const float size = t.codeSize(x0, x1);
     if (size > 0)

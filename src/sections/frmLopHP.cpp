@@ -2,6 +2,7 @@
 
 #include "catalogues/AccountTicks.h"
 #include "catalogues/Common.h"
+#include "shared/StaleRefusal.h"
 #include "shared/FormRegistry.h"
 #include "shared/ListFillers.h"
 #include "shared/Profile.h"
@@ -178,6 +179,10 @@ void frmLopHP::selectByKey(bmTxCombo *combo, const QString &key, void (frmLopHP:
 void frmLopHP::loadData()
 {
     modGlobal::LoadComboHocky(cboHocky, gBacDTLHP, true, true);
+    // The combo offers every term of the years; those stored are held to it at the save.
+    m_storedTerms.clear();
+    gConnection.forEach(QStringLiteral("SELECT MaHK FROM Hocky"), {},
+                        [this](const QSqlQuery &q) { m_storedTerms.insert(q.value(0).toString().trimmed().toUpper()); });
     modGlobal::LoadComboGV(cboGiaovien);
     modHocphan::LoadComboHocphan(cboHocphan, gBacDTLHP);
     modDeclares::LoadCombo(cboLoaiLHP, QStringLiteral("LoaiLopHP"), QStringLiteral("LoaiLHP"), QStringLiteral("MaLLHP"));
@@ -383,6 +388,7 @@ void frmLopHP::cmdOk_Click()
     in.solanmax = int(DocSo(txtSolanmax->text()));
     in.soluong = int(DocSo(txtSosv->text()));
     in.rights = m_users->changed();
+    in.termStored = m_storedTerms.contains(in.maHK.trimmed().toUpper());
 
     QString code;
     try {
@@ -394,6 +400,10 @@ void frmLopHP::cmdOk_Click()
             else
                 loadData();
         });
+        return;
+    } catch (const recordsave::ParentGone &e) {
+        // The term, course or unit it names went meanwhile: Nạp lại lists what is stored now.
+        refusal::offer(e.text(), [this] { loadData(); });
         return;
     } catch (const db::DbError &e) {
         modMessage::MsgCritical(e.text());

@@ -1,4 +1,5 @@
 #pragma once
+#include <QSet>
 // The course section editor: a new section (gThemMoi) or the section
 // gKeyLHP, with its grade-entry kind, fee, teacher, size and account rights.
 #include "sections/modLopHP.h"
@@ -50,4 +51,5 @@ private:
 
     catalogues::AccountTicks *m_users = nullptr;
     modLopHP::LoadedLopHP m_loaded;
+    QSet<QString> m_storedTerms; // the terms whose calendar was stored as the dialog loaded, upper case
 };

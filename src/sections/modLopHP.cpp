@@ -170,6 +170,14 @@ QString LuuLopHP(const LopHPInput &in, const LoadedLopHP &loaded, const QString 
     QStringList tables{QStringLiteral("LopHP"), QStringLiteral("RightsLopHP")};
     for (const char *name : kSectionTables)
         tables << QLatin1String(name);
+    // The rows the section names, under the lock their Delete takes: a term
+    // or a course deleted since the dialog offered it takes no section.
+    QVector<recordsave::Parent> parents;
+    if (in.termStored)
+        parents.append({QStringLiteral("Hocky"), QStringLiteral("MaHK"), in.maHK, modGlobal::TenHocky(in.maHK, false)});
+    if (!in.maHP.isEmpty())
+        parents.append({QStringLiteral("Hocphan"), QStringLiteral("MaHP"), in.maHP, QStringLiteral("Học phần ") + in.maHP});
+    recordsave::requireParents(c, parents);
     // An add has no stored record to compare: its writes are the record save's.
     if (adding)
         recordsave::adding(c, tables);

@@ -47,6 +47,10 @@ struct LopHPInput {
     double soTC = 0;
     int tongsotiet = 0, sotiettuan = 0, solanmin = 0, solanmax = 0; // 0: none (but tongsotiet)
     int soluong = 0;
+    // The term's calendar row was stored when the dialog offered the term
+    // (the dialog offers every term of the years, stored or not): a section
+    // is then saved only while it is still stored.
+    bool termStored = false;
     // The accounts whose view of the section was ticked or unticked
     // (catalogues::AccountTicks::changed), saved compared as loaded.
     QVector<gridsave::Row> rights;

@@ -11,5 +11,8 @@ QString file();
 // Appends one line with the time, what was being done and the details;
 // never throws; false when the line could not be written.
 bool write(const QString &what, const QString &details);
+// Appends one line (with its newline) to path in one write: the file ends
+// with a whole line whatever the disk took. False when it was not written.
+bool appendLine(const QString &path, const QByteArray &line);
 
 } // namespace errorlog

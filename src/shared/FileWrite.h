@@ -1,20 +1,22 @@
 #pragma once
 // The one write of the program's own files: the workstation INI, the
-// updater's journal and downloads, exports. The new content goes to a
-// temporary file beside the old one, and takes the old one's name in one
-// rename only when every byte was written, flushed and committed (a QSaveFile
-// commit alone reports success after a failed buffered write, and a nearly
+// updater's journal and downloads, exports. The new content goes to a hidden
+// file beside the old one (".<name>.<tag>.new"), and takes the old one's name
+// in one rename only when every byte was written and is on the disk (a nearly
 // full disk takes part of a write and says nothing); on any failure the old
 // file stays byte for byte and the caller gets the reason in the user's words.
+// The writer holds its hidden files locked (flock) while it runs: what a
+// killed program left beside a target is found, by that lock, by the next
+// write into the folder or the next start, and finished or removed (tidy).
 #include <QByteArray>
 #include <QPair>
+#include <QStringList>
 #include <QString>
 #include <QVector>
 #include <functional>
 #include <memory>
 
 class QIODevice;
-class QSaveFile;
 
 namespace filewrite {
 
@@ -55,22 +57,61 @@ public:
 
 private:
     class Device;
+    friend Written writeFiles(const QVector<QPair<QString, QByteArray>> &, Access, const QStringList &);
+    Writer(const QString &path, Access access, const QString &tag, bool tidyFirst);
     Written failed(const QString &cause);
 
-    QString m_path;
-    Access m_access;
-    std::unique_ptr<QSaveFile> m_file;
+    QString m_path;   // as the caller named it
+    QString m_target; // the file replaced (a link's target)
+    QString m_temp;   // the new content until it takes the target's name
+    int m_fd = -1;
     std::unique_ptr<Device> m_device;
     QString m_openError;
     Written m_outcome; // what finish() or a failure said, once finished
     bool m_finished = false;
     bool m_ready = false;
+    bool m_kept = false; // a set's new content, left for its journal's finish
 };
 
-// Replaces several files together (the pages of one export): every file is
-// written whole before any of them replaces its old one, and a failure at
-// any of them leaves every old file as it was (or absent, as it was).
-Written writeFiles(const QVector<QPair<QString, QByteArray>> &files, Access access = Access::Keep);
+// Replaces several files of one folder together (the pages of one export)
+// and removes others with them (the extra pages of an older, longer
+// printing): all are new, or none. A journal beside them (".<first>.<tag>.set")
+// names them before any is written; every file is on the disk before any
+// replaces its old one; a failure at any of them puts every old file back
+// (and removes none). A kill at any step leaves the journal, and the next
+// write into the folder or the next start finishes the set: every new file in
+// place when all were on the disk, else every old one.
+Written writeFiles(const QVector<QPair<QString, QByteArray>> &files, Access access = Access::Keep,
+                   const QStringList &remove = {});
+
+// Finishes or removes what killed writes left in folder: sets (by their
+// journals), new contents never placed, old files kept. What a running
+// program holds is left alone.
+void tidy(const QString &folder);
+
+// A scratch folder of the temporary folder for a library that writes only to
+// file names: removed with what it holds when dropped, and, when its program
+// was killed, by the next one made (or the next start's tidyScratch).
+inline constexpr const char *kScratchPrefix = "cadmostel-scratch-";
+class ScratchFolder {
+public:
+    ScratchFolder();
+    ~ScratchFolder();
+    ScratchFolder(const ScratchFolder &) = delete;
+    ScratchFolder &operator=(const ScratchFolder &) = delete;
+    bool isValid() const { return m_fd >= 0; }
+    // The system's error number when it could not be made.
+    int error() const { return m_error; }
+    const QString &path() const { return m_path; }
+    QString filePath(const QString &name) const;
+
+private:
+    QString m_path;
+    int m_fd = -1;
+    int m_error = 0;
+};
+// Removes the scratch folders of this user whose program ended.
+void tidyScratch(const QString &temporaryFolder);
 
 // Copies a finished file (made by a library that writes only to a file name)
 // to path through writeFile; the source is left where it is.
@@ -96,5 +137,9 @@ void setFaultHook(std::function<int(const QString &path)> hook);
 // write that goes past them is taken only in part and comes back short with
 // no error number, as a nearly full disk's does.
 void setRoomHook(std::function<qint64(const QString &path)> hook);
+// And for a kill: the hook hears each step of a set ("journal", "new",
+// "swap", "old", "replaced", "removed", "undo", "kept gone") with its file,
+// and throws to end the write there as a kill would (its files stay).
+void setStepHook(std::function<void(const QString &step, const QString &path)> hook);
 
 } // namespace filewrite

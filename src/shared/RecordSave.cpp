@@ -73,6 +73,24 @@ void adding(db::Connection &c, const QStringList &tables)
                                      db::WriteScope::Writes::AddsOnly);
 }
 
+void requireParents(db::Connection &c, const QVector<Parent> &parents)
+{
+    for (const Parent &p : parents) {
+        // Held so its row may not be deleted until this save ends; a Delete
+        // holding it already is waited for, and then it is gone.
+        const QVariant found = c.scalar(QStringLiteral("SELECT %1 FROM %2 WHERE %1 = ?%3")
+                                            .arg(p.key, p.table, db::dialect::rowLockClause(c, db::dialect::RowLock::Keep)),
+                                        {p.code});
+        if (found.isNull())
+            throw ParentGone(refusal::text(p.what.isEmpty() ? p.code : p.what, refusal::Kind::Deleted));
+    }
+}
+
+void holdParent(db::Connection &c, const QString &table, const QString &key, const QString &code)
+{
+    db::dialect::lockRows(c, table, key, {code}, db::dialect::RowLock::Delete);
+}
+
 QString RowRef::code() const
 {
     QStringList parts;

@@ -74,6 +74,29 @@ void requireAsLoaded(db::Connection &c, const QString &table, const QString &key
                      const Snapshot &loaded, const std::function<Snapshot()> &read, bool deleting = false,
                      const QStringList &alsoWrites = {});
 
+// A row a new row names (a section's term, course and unit; a student's
+// class; a teacher's unit; a room's group; a slot's or a request's section),
+// and how the window named it ("Học kỳ 1 năm học 2023-2024").
+struct Parent {
+    QString table, key, code;
+    QString what;
+};
+// A parent deleted since the window offered it: the shared refusal's text,
+// naming it; nothing was written.
+class ParentGone : public db::DbError {
+public:
+    using db::DbError::DbError;
+};
+// Inside the save's transaction, before it writes the rows naming them:
+// holds each parent against its Delete until the transaction ends, and
+// throws ParentGone for one deleted meanwhile. The parent's Delete holds the
+// parent's row (dialect::RowLock::Delete) before it asks whether anything
+// names it, so the two run one after the other and neither misses the other.
+void requireParents(db::Connection &c, const QVector<Parent> &parents);
+// The Delete of a row others name as their parent (a term, a course): holds
+// its row as requireParents expects, before it asks whether it is in use.
+void holdParent(db::Connection &c, const QString &table, const QString &key, const QString &code);
+
 // An add, which has no stored record to compare: after the caller's lock and
 // its checks (a code or a name taken meanwhile), the rest of the transaction
 // is the record save's for writes of these tables.

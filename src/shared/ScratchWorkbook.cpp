@@ -20,7 +20,7 @@ constexpr qint64 kFullBelow = 256 * 1024;
 ScratchWorkbook::ScratchWorkbook(const QString &target) : m_target(target)
 {
     if (!m_scratch.isValid()) {
-        m_openError = errno;
+        m_openError = m_scratch.error();
         return;
     }
     m_folder = QFile::encodeName(m_scratch.path());

@@ -1,7 +1,7 @@
 #pragma once
 // A workbook of the spreadsheet library, which writes only to a file name:
 // the library makes it in a scratch folder of the temporary folder (its own
-// temporary files too), and the finished file then replaces the target
+// temporary files too; a kill's scratch folder goes at the next one), and the finished file then replaces the target
 // through the shared write, so a failure never spoils the target. A failure
 // of the scratch folder (a full temporary folder) is told in the user's
 // words, naming both folders.
@@ -9,7 +9,6 @@
 
 #include <QByteArray>
 #include <QString>
-#include <QTemporaryDir>
 
 struct lxw_workbook;
 
@@ -29,7 +28,7 @@ private:
     QString scratchFailure(int errorNumber, int libraryError) const;
 
     QString m_target;
-    QTemporaryDir m_scratch;
+    filewrite::ScratchFolder m_scratch;
     QByteArray m_folder; // the library keeps the pointer to its temporary folder
     lxw_workbook *m_book = nullptr;
     int m_openError = 0;

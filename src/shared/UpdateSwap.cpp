@@ -8,7 +8,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
-#include <QLockFile>
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QSysInfo>
 #include <QSet>
 #include <QThread>
 
@@ -18,9 +20,12 @@
 #include <filesystem>
 #include <system_error>
 
-#ifdef Q_OS_UNIX
+#include <cerrno>
+#include <csignal>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
-#endif
 
 namespace updateswap {
 
@@ -112,7 +117,8 @@ bool sameFile(const QString &a, const QString &b)
     return fb.atEnd();
 }
 
-// Temporary journals a kill left before the rename: ".netrenew-journal.XXXXXX".
+// Temporary journals a kill left before the rename: ".netrenew-journal.<tag>.new"
+// (".netrenew-journal.XXXXXX" of older versions).
 void removeTemporaryJournals(const QString &programFolder)
 {
     const QString prefix = QLatin1String(kJournalName) + QLatin1Char('.');
@@ -127,42 +133,255 @@ bool nothingLeft(const QString &programFolder)
            && QDir(programFolder).entryList({QLatin1String(kJournalName) + QStringLiteral(".*")}, QDir::Files | QDir::Hidden).isEmpty();
 }
 
-QHash<QString, int> &lockDepth()
+struct Held {
+    int depth = 0;
+    int fd = -1;
+};
+
+// One key for a folder however it is named (through a link too): a second
+// lock of the same folder in this program is the one it holds.
+QString folderKey(const QString &programFolder)
 {
-    static QHash<QString, int> depth;
-    return depth;
+    const QFileInfo folder(programFolder);
+    return folder.canonicalFilePath().isEmpty() ? folder.absoluteFilePath() : folder.canonicalFilePath();
 }
 
-// The program that makes the lock file writes its process number into it at
-// once; a lock that still names no owner after this long never will (its
-// program was killed, or the power cut, between the two).
+QHash<QString, Held> &heldLocks()
+{
+    static QHash<QString, Held> held;
+    return held;
+}
+
+// The program that makes the lock file locks it and writes its owner into it
+// at once; a lock that still names no owner and is locked by nobody after
+// this long never will (its program was killed, or the power cut, between
+// the two).
 constexpr qint64 kOwnerGraceMs = 3000;
 
-// Takes the lock, or gives up when another program holds it. A lock whose
-// program died is taken at once (the lock file says so); one whose owner
-// cannot be read is waited for until it is older than the grace.
-bool takeLock(QLockFile &lock, const QString &path)
+constexpr const char *kLockName = ".netrenew-lock";
+
+QString lockPath(const QString &programFolder)
 {
-    for (;;) {
-        if (lock.tryLock(0))
-            return true;
-        if (lock.error() != QLockFile::LockFailedError)
-            return false;
-        qint64 pid = 0;
-        QString host, app;
-        if (lock.getLockInfo(&pid, &host, &app))
-            return false; // a living owner: tryLock took a dead one's
-        const QDateTime made = QFileInfo(path).lastModified();
-        if (!made.isValid())
-            continue; // gone meanwhile
-        const qint64 age = std::abs(made.msecsTo(QDateTime::currentDateTime()));
-        if (age >= kOwnerGraceMs) {
-            // Removed only when no program holds the file open under its lock.
-            if (!lock.removeStaleLockFile())
-                return false;
+    return QDir(programFolder).filePath(QLatin1String(kLockName));
+}
+
+QByteArray lockName(const QString &path)
+{
+    return QFile::encodeName(path);
+}
+
+QString thisHost()
+{
+    return QSysInfo::machineHostName();
+}
+
+QString thisProgram()
+{
+    const QString file = QFileInfo(QCoreApplication::applicationFilePath()).fileName();
+    return file.isEmpty() ? QCoreApplication::applicationName() : file;
+}
+
+// What a lock file says of its owner: process number, program, host (the
+// form QLockFile wrote too, so a lock of an older version reads the same).
+struct Owner {
+    qint64 pid = 0;
+    QString program, host;
+    QDateTime since;
+    bool named() const { return pid > 0; }
+};
+
+Owner readOwner(int fd, const struct stat &st)
+{
+    Owner o;
+    char buffer[4096];
+    const ssize_t n = ::pread(fd, buffer, sizeof buffer, 0);
+    if (n > 0) {
+        const QStringList lines = QString::fromUtf8(buffer, int(n)).split(QLatin1Char('\n'));
+        o.pid = lines.value(0).trimmed().toLongLong();
+        o.program = lines.value(1).trimmed();
+        o.host = lines.value(2).trimmed();
+    }
+    o.since = QDateTime::fromSecsSinceEpoch(qint64(st.st_mtime));
+    return o;
+}
+
+QString shownTime(const QDateTime &t)
+{
+    return t.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss"));
+}
+
+// "chương trình cập nhật CadmostelNetRenew", "chương trình Cadmostel", ...;
+// "một ... khác" when it is a program like this one.
+QString programName(const Owner &o, bool capital)
+{
+    QString what = o.program.isEmpty()                                              ? QStringLiteral("một chương trình")
+                   : o.program.contains(QLatin1String("NetRenew"), Qt::CaseInsensitive) ? QStringLiteral("chương trình cập nhật ") + o.program
+                                                                                       : QStringLiteral("chương trình ") + o.program;
+    if (!o.program.isEmpty() && o.program == thisProgram())
+        what = QStringLiteral("một ") + what + QStringLiteral(" khác");
+    return capital ? what.left(1).toUpper() + what.mid(1) : what;
+}
+
+QString busyText(const QString &programFolder, const Owner &o)
+{
+    QString who = programName(o, true);
+    if (o.named())
+        who += QStringLiteral(" (tiến trình %1 trên máy %2)").arg(o.pid).arg(o.host.isEmpty() ? thisHost() : o.host);
+    return who + QStringLiteral(" đang thay các tệp tin trong thư mục %1 (từ %2).\r\nHãy đợi nó xong rồi thử lại.")
+                     .arg(QDir::toNativeSeparators(programFolder), shownTime(o.since));
+}
+
+QString ownerText(const Owner &o)
+{
+    if (!o.named())
+        return QStringLiteral("không ghi tên chương trình nào, có từ %1").arg(shownTime(o.since));
+    return QStringLiteral("do %1 (tiến trình %2 trên máy %3) tạo lúc %4")
+        .arg(programName(o, false), QString::number(o.pid), o.host.isEmpty() ? thisHost() : o.host, shownTime(o.since));
+}
+
+QString cannotRemoveText(const QString &path, const Owner &o, int error)
+{
+    const QString shown = QDir::toNativeSeparators(path);
+    return QStringLiteral("Tệp khóa %1 (%2) còn lại từ một lần cập nhật đã dừng, nhưng không xóa được: %3.\r\n"
+                          "Hãy nhờ người quản trị máy xóa tệp %1 rồi thử lại.")
+        .arg(shown, ownerText(o), filewrite::causeText(error));
+}
+
+QString unreadableText(const QString &path, const QDateTime &since, int error)
+{
+    return QStringLiteral("Tệp khóa %1 (có từ %2) không đọc được: %3, nên không biết chương trình nào giữ nó.\r\n"
+                          "Hãy nhờ người quản trị máy xóa tệp %1 rồi thử lại.")
+        .arg(QDir::toNativeSeparators(path), shownTime(since), filewrite::causeText(error));
+}
+
+QString otherHostText(const QString &path, const Owner &o)
+{
+    const QString shown = QDir::toNativeSeparators(path);
+    return QStringLiteral("Tệp khóa %1 %2. Từ máy này không biết chương trình đó còn chạy hay không.\r\n"
+                          "Nếu trên máy %3 không còn chương trình cập nhật nào đang chạy, hãy xóa tệp %1 rồi thử lại.")
+        .arg(shown, ownerText(o), o.host);
+}
+
+QString notALockText(const QString &path, mode_t mode)
+{
+    QString kind;
+    if (S_ISLNK(mode))
+        kind = QStringLiteral("một liên kết");
+    else if (S_ISFIFO(mode))
+        kind = QStringLiteral("một ống dẫn FIFO");
+    else if (S_ISDIR(mode))
+        kind = QStringLiteral("một thư mục");
+    else
+        kind = QStringLiteral("một thiết bị hoặc socket");
+    return QStringLiteral("Ở chỗ tệp khóa %1 là %2, không phải một tệp khóa, nên không biết có chương trình nào đang cập nhật hay không.\r\n"
+                          "Hãy xóa nó rồi thử lại.")
+        .arg(QDir::toNativeSeparators(path), kind);
+}
+
+bool sameLockFile(const struct stat &a, const struct stat &b)
+{
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+// True when a running program holds fd's file locked. Takes the lock
+// (exclusive) when nobody does; *unsupported when the file system keeps no
+// such locks, and then a named owner on this host is asked whether it runs.
+bool heldByOther(int fd, const Owner &o, bool exclusive)
+{
+    if (::flock(fd, (exclusive ? LOCK_EX : LOCK_SH) | LOCK_NB) == 0)
+        return false;
+    if (errno == EWOULDBLOCK)
+        return true;
+    // No locks here: a living process of the lock's own host still counts.
+    return o.named() && (o.host.isEmpty() || o.host == thisHost()) && (::kill(pid_t(o.pid), 0) == 0 || errno == EPERM);
+}
+
+struct Taken {
+    int fd = -1;
+    SwapLock::Refusal refusal = SwapLock::Refusal::None;
+    QString problem;
+};
+
+// Takes the lock, waiting for a running holder up to busyWaitMs and for an
+// owner being written up to the grace, never longer; never opens anything
+// but a plain file, never blocks on it.
+Taken takeLock(const QString &programFolder, int busyWaitMs)
+{
+    const QString path = lockPath(programFolder);
+    const QByteArray name = lockName(path);
+    QElapsedTimer clock;
+    clock.start();
+    for (int round = 0;; ++round) {
+        const int made = ::open(name.constData(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+        if (made >= 0) {
+            // Readable by every user, whatever the umask: anyone may judge it.
+            ::fchmod(made, 0644);
+            // Judges hold it for a moment only.
+            while (::flock(made, LOCK_EX) != 0 && errno == EINTR)
+                ;
+            struct stat mine{}, there{};
+            if (::fstat(made, &mine) != 0 || ::lstat(name.constData(), &there) != 0 || !sameLockFile(mine, there)) {
+                ::close(made);
+                continue;
+            }
+            const QByteArray owner = QByteArray::number(QCoreApplication::applicationPid()) + '\n' + thisProgram().toUtf8() + '\n'
+                                     + thisHost().toUtf8() + '\n';
+            // One write: a reader sees the owner whole or none. The lock
+            // (flock) holds even when the disk takes no owner.
+            [[maybe_unused]] const ssize_t n = ::write(made, owner.constData(), size_t(owner.size()));
+            return {made, SwapLock::Refusal::None, {}};
+        }
+        const int error = errno;
+        struct stat st{};
+        if (::lstat(name.constData(), &st) != 0) {
+            if (errno == ENOENT && error == EEXIST && round < 100)
+                continue; // removed meanwhile
+            // A folder where no lock file can be made (read-only, not this
+            // user's) sees no swap of anyone else either.
+            return {};
+        }
+        if (!S_ISREG(st.st_mode))
+            return {-1, SwapLock::Refusal::Left, notALockText(path, st.st_mode)};
+        const int fd = ::open(name.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0) {
+            if ((errno == ENOENT || errno == ELOOP) && round < 100)
+                continue;
+            return {-1, SwapLock::Refusal::Left, unreadableText(path, QDateTime::fromSecsSinceEpoch(qint64(st.st_mtime)), errno)};
+        }
+        struct stat opened{};
+        ::fstat(fd, &opened);
+        const Owner owner = readOwner(fd, opened);
+        if (heldByOther(fd, owner, true)) {
+            ::close(fd);
+            if (clock.elapsed() >= busyWaitMs)
+                return {-1, SwapLock::Refusal::Busy, busyText(programFolder, owner)};
+            QThread::msleep(100);
             continue;
         }
-        QThread::msleep(ulong(std::min<qint64>(100, kOwnerGraceMs - age)));
+        // Locked by this program now: what it judges is what stays there.
+        if (::lstat(name.constData(), &st) != 0 || !sameLockFile(st, opened)) {
+            ::close(fd);
+            continue;
+        }
+        if (owner.named() && !owner.host.isEmpty() && owner.host != thisHost()) {
+            ::close(fd);
+            return {-1, SwapLock::Refusal::Left, otherHostText(path, owner)};
+        }
+        if (!owner.named()) {
+            const qint64 age = std::abs(owner.since.msecsTo(QDateTime::currentDateTime()));
+            if (age < kOwnerGraceMs && st.st_size == 0) {
+                ::close(fd);
+                QThread::msleep(ulong(std::min<qint64>(100, kOwnerGraceMs - age)));
+                continue;
+            }
+        }
+        // Its program ended: the lock goes.
+        if (::unlink(name.constData()) != 0) {
+            const int cause = errno;
+            ::close(fd);
+            return {-1, SwapLock::Refusal::Left, cannotRemoveText(path, owner, cause)};
+        }
+        ::close(fd);
     }
 }
 
@@ -243,40 +462,64 @@ QString WriteJournal(const QString &programFolder, const QString &state, const Q
     return {};
 }
 
-SwapLock::SwapLock(const QString &programFolder) : m_key(QDir(programFolder).absolutePath())
+bool SomethingLeft(const QString &programFolder)
 {
-    int &depth = lockDepth()[m_key];
-    if (depth == 0) {
-        const QString path = QDir(programFolder).filePath(QStringLiteral(".netrenew-lock"));
-        m_lock = std::make_unique<QLockFile>(path);
-        // Only a lock whose program died, or that never named one, is stale,
-        // however long a swap takes.
-        m_lock->setStaleLockTime(0);
-        if (!takeLock(*m_lock, path)) {
-            if (m_lock->error() == QLockFile::LockFailedError) {
-                m_problem = QStringLiteral("Chương trình cập nhật CadmostelNetRenew đang thay các tệp tin trong thư mục %1.\r\n"
-                                           "Hãy đợi nó xong rồi thử lại.")
-                                .arg(QDir::toNativeSeparators(programFolder));
-                lockDepth().remove(m_key);
-                m_lock.reset();
-                return;
-            }
-            // A folder where no lock file can be made (read-only) sees no swap either.
-            m_lock.reset();
+    return !nothingLeft(programFolder);
+}
+
+SwapLock::SwapLock(const QString &programFolder, int busyWaitMs)
+{
+    m_key = folderKey(programFolder);
+    Held &held = heldLocks()[m_key];
+    if (held.depth == 0) {
+        const Taken t = takeLock(programFolder, busyWaitMs);
+        if (t.refusal != Refusal::None) {
+            m_refusal = t.refusal;
+            m_problem = t.problem;
+            heldLocks().remove(m_key);
+            return;
         }
+        held.fd = t.fd;
+        m_path = lockPath(programFolder);
     }
-    ++depth;
+    ++held.depth;
 }
 
 SwapLock::~SwapLock()
 {
-    if (!m_problem.isEmpty())
+    if (m_refusal != Refusal::None)
         return;
-    if (--lockDepth()[m_key] == 0) {
-        lockDepth().remove(m_key);
-        if (m_lock)
-            m_lock->unlock();
+    Held &held = heldLocks()[m_key];
+    if (--held.depth > 0)
+        return;
+    if (held.fd >= 0) {
+        // Removed while still locked: a program waiting for it then makes its own.
+        struct stat mine{}, there{};
+        if (::fstat(held.fd, &mine) == 0 && ::lstat(lockName(m_path).constData(), &there) == 0 && sameLockFile(mine, there))
+            ::unlink(lockName(m_path).constData());
+        ::close(held.fd);
     }
+    heldLocks().remove(m_key);
+}
+
+QString SwapRunning(const QString &programFolder)
+{
+    // This program's own swap is no other's.
+    if (heldLocks().value(folderKey(programFolder)).depth > 0)
+        return {};
+    const QByteArray name = lockName(lockPath(programFolder));
+    struct stat st{};
+    if (::lstat(name.constData(), &st) != 0 || !S_ISREG(st.st_mode))
+        return {};
+    const int fd = ::open(name.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return {};
+    struct stat opened{};
+    ::fstat(fd, &opened);
+    const Owner owner = readOwner(fd, opened);
+    const bool busy = heldByOther(fd, owner, false);
+    ::close(fd);
+    return busy ? busyText(programFolder, owner) : QString();
 }
 
 QString RecoverSwap(const QString &programFolder, bool *restored, Run run)

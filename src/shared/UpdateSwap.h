@@ -12,9 +12,6 @@
 #include <QString>
 #include <QStringList>
 #include <QVector>
-#include <memory>
-
-class QLockFile;
 
 namespace updateswap {
 
@@ -50,23 +47,52 @@ enum class Run { This, Previous };
 // file was put back.
 QString RecoverSwap(const QString &programFolder, bool *restored = nullptr, Run run = Run::Previous);
 
+// True when a swap left something to put back or clear (its journal, a
+// temporary journal or the backup folder).
+bool SomethingLeft(const QString &programFolder);
+
 // Held while a swap or its recovery runs: the main program never puts files
 // back while the updater moves them. Taken again in the same program it is
-// already held.
+// already held. The lock file (.netrenew-lock) names its program, process
+// and host, and its program holds it locked (flock) while it runs, so a lock
+// whose program ended is known as such and removed. Every wait is bounded.
 class SwapLock {
 public:
-    explicit SwapLock(const QString &programFolder);
+    // Why the lock is not held.
+    enum class Refusal {
+        None,
+        Busy, // a running program holds it (waited for up to the given time)
+        Left, // a lock this program may not remove or cannot judge: one it has
+              // no right to delete, one made on another host, or something
+              // that is not a lock file (a link, a FIFO, a folder)
+    };
+    // busyWaitMs: how long to wait for a running holder before giving up.
+    explicit SwapLock(const QString &programFolder, int busyWaitMs = kBusyWaitMs);
     ~SwapLock();
     SwapLock(const SwapLock &) = delete;
     SwapLock &operator=(const SwapLock &) = delete;
-    // "" when held, else why not (another program holds it).
+    // "" when held (or when the folder takes no lock file at all: no program
+    // can swap files in there), else who holds it, since when, what to do.
     const QString &problem() const { return m_problem; }
+    Refusal refusal() const { return m_refusal; }
+
+    // The updater waits this long for another program's swap or recovery
+    // (renames only: seconds at most).
+    static constexpr int kBusyWaitMs = 10000;
 
 private:
     QString m_key;
-    std::unique_ptr<QLockFile> m_lock;
+    int m_fd = -1;
+    QString m_path;
     QString m_problem;
+    Refusal m_refusal = Refusal::None;
 };
+
+// Who is swapping files in right now: "" when no running program holds the
+// swap lock, else the message that says who and since when. Never waits,
+// takes or removes anything: a lock whose program ended, or anything else
+// found at the lock's name, is no running swap.
+QString SwapRunning(const QString &programFolder);
 
 // The folder helpers of the swap: a folder of this user that is not a link.
 bool IsOwnFolder(const QString &path);

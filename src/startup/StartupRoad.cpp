@@ -1,6 +1,8 @@
 #include "startup/StartupRoad.h"
 
+#include "shared/FileWrite.h"
 #include "shared/Globals.h"
+#include "shared/Paths.h"
 #include "shared/UpdateSwap.h"
 #include "shared/modGlobal.h"
 #include "shared/modMessage.h"
@@ -9,6 +11,7 @@
 #include "startup/frmLogin.h"
 #include "startup/modLogin.h"
 
+#include <QDir>
 #include <QWidget>
 
 namespace startup {
@@ -29,8 +32,8 @@ bool Connect()
         const QString error = modGlobal::OpenConnection();
         if (error.isEmpty())
             return true;
-        modMessage::MsgWarning(modLogin::ConnectionProblem(gConnection.settings())
-                               + startlog::logged(QStringLiteral("Kết nối cơ sở dữ liệu"), error));
+        const QString problem = modLogin::ConnectionProblem(gConnection.settings(), gConnection.openProblem());
+        modMessage::MsgWarning(problem + startlog::logged(QStringLiteral("Kết nối cơ sở dữ liệu"), problem + QStringLiteral(" | ") + error));
     }
     gKetnoiKhoidong = true;
     frmConnectDB dlg;
@@ -53,18 +56,36 @@ bool SignIn()
 
 UpdateLeft RecoverUnfinishedUpdate(const QString &programFolder)
 {
-    // The updater swaps files in under this lock: a program started meanwhile
-    // would run on the files it moves, whatever the folder holds yet. Released
-    // before the program goes on (or starts again in its place).
-    const updateswap::SwapLock lock(programFolder);
-    if (!lock.problem().isEmpty()) {
-        modMessage::MsgCritical(QStringLiteral("Chương trình không khởi động được lúc này:\r\n") + lock.problem());
+    const QString now = QStringLiteral("Chương trình không khởi động được lúc này:\r\n");
+    // A whole folder needs no lock: only a swap running now keeps the
+    // program out (it would run on the files being moved). A lock left by a
+    // program that ended, whoever's, is no swap.
+    if (!updateswap::SomethingLeft(programFolder)) {
+        if (const QString busy = updateswap::SwapRunning(programFolder); !busy.isEmpty()) {
+            modMessage::MsgCritical(now + busy);
+            return UpdateLeft::Refused;
+        }
+        return UpdateLeft::Whole;
+    }
+    // Files are put back under the lock; a running swap is not waited for:
+    // this program was loaded from the folder it moves.
+    const updateswap::SwapLock lock(programFolder, 0);
+    const QString unfinished = QStringLiteral("Chương trình không khởi động được vì lần cập nhật trước chưa xong:\r\n");
+    switch (lock.refusal()) {
+    case updateswap::SwapLock::Refusal::None:
+        break;
+    case updateswap::SwapLock::Refusal::Busy:
+        modMessage::MsgCritical(now + lock.problem());
+        return UpdateLeft::Refused;
+    case updateswap::SwapLock::Refusal::Left:
+        // The files are put back at the next start, once the lock is gone.
+        modMessage::MsgCritical(unfinished + lock.problem());
         return UpdateLeft::Refused;
     }
     bool restored = false;
     const QString why = updateswap::RecoverSwap(programFolder, &restored);
     if (!why.isEmpty()) {
-        modMessage::MsgCritical(QStringLiteral("Chương trình không khởi động được vì lần cập nhật trước chưa xong:\r\n") + why
+        modMessage::MsgCritical(unfinished + why
                                 + QStringLiteral("\r\nHãy chạy chương trình cập nhật CadmostelNetRenew rồi mở lại Cadmostel."));
         return UpdateLeft::Refused;
     }
@@ -73,6 +94,12 @@ UpdateLeft RecoverUnfinishedUpdate(const QString &programFolder)
     modMessage::MsgInfo(QStringLiteral("Lần cập nhật trước bị ngắt giữa chừng: các tệp tin cũ đã được khôi phục.\r\n"
                                        "Chương trình sẽ khởi động lại trên các tệp tin đó."));
     return UpdateLeft::Restored;
+}
+
+void ClearLeftovers()
+{
+    filewrite::tidy(paths::workstationFolder());
+    filewrite::tidyScratch(QDir::tempPath());
 }
 
 void ReportFailure(const QString &details)

@@ -104,8 +104,8 @@ void frmConnectDB::cmdOK_Click()
         const QString error = modGlobal::OpenConnectionWith(txtServer->text(), txtUser->text(), txtPass->text(),
                                                             txtDBName->text());
         if (!error.isEmpty()) {
-            const QString problem = modLogin::ConnectionProblem(gConnection.settings());
-            const QString note = startlog::logged(QStringLiteral("Kết nối cơ sở dữ liệu"), error);
+            const QString problem = modLogin::ConnectionProblem(gConnection.settings(), gConnection.openProblem());
+            const QString note = startlog::logged(QStringLiteral("Kết nối cơ sở dữ liệu"), problem + QStringLiteral(" | ") + error);
             SetButtonsEnabled(true);
             modMessage::MsgWarning(problem + note);
             return;

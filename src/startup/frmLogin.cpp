@@ -35,6 +35,7 @@ bool frmLogin::Load()
 {
     txtUser->setText(modDeclares::ReadIni(QStringLiteral("OPTION"), QStringLiteral("CurrentUser"), QString()));
     QString error;
+    QString what = QStringLiteral("không chuẩn bị được cơ sở dữ liệu");
     try {
         if (modLogin::PrepareStart())
             return true;
@@ -42,11 +43,15 @@ bool frmLogin::Load()
         modHethong::OpenFileInAppFolder(QString::fromLatin1(modLogin::kUpdaterFile));
         return false;
     } catch (const db::DbError &e) {
-        error = e.text();
+        error = e.serverText();
+        // A full disk or a read-only file is said as one, also when the log
+        // cannot be written (the same full disk).
+        if (!e.cause().isEmpty())
+            what += QStringLiteral(": ") + e.cause();
     } catch (const std::exception &e) {
         error = QString::fromUtf8(e.what());
     }
-    modMessage::MsgCritical(failure(QStringLiteral("không chuẩn bị được cơ sở dữ liệu"), error));
+    modMessage::MsgCritical(failure(what, error));
     return false;
 }
 

@@ -3,6 +3,7 @@
 #include "shared/Application.h"
 #include "shared/Ini.h"
 #include "shared/db/LockedWrite.h"
+#include "shared/db/OpenError.h"
 #include "shared/db/Recordset.h"
 #include "shared/Paths.h"
 #include "shared/modDeclares.h"
@@ -39,7 +40,7 @@ QString NoConnectionText()
     return QStringLiteral("Không thể kết nối đến máy chủ SQL Server");
 }
 
-QString ConnectionProblem(const db::ConnectionSettings &settings)
+QString ConnectionProblem(const db::ConnectionSettings &settings, const QString &fileProblem)
 {
     if (!settings.server.trimmed().isEmpty()) {
         // A server that takes the connection but not the sign-in answers on its port.
@@ -62,22 +63,15 @@ QString ConnectionProblem(const db::ConnectionSettings &settings)
                + (answers ? QStringLiteral("Máy chủ từ chối đăng nhập: tên đăng nhập, mật khẩu hoặc tên cơ sở dữ liệu không đúng.")
                           : QStringLiteral("Máy chủ không trả lời."));
     }
+    // The data layer words the embedded database's failure from the error itself.
+    if (!fileProblem.isEmpty())
+        return fileProblem;
     QString file = settings.database.trimmed();
     if (file.isEmpty())
         file = QStringLiteral("Cadmostel.db");
     if (QFileInfo(file).isRelative())
         file = QDir(paths::workstationFolder()).filePath(file);
-    const QFileInfo info(file);
-    const QFileInfo folder(info.absolutePath());
-    const QString shown = QDir::toNativeSeparators(info.absoluteFilePath());
-    if (info.exists() && !info.isReadable())
-        return QStringLiteral("Không đọc được tệp cơ sở dữ liệu ") + shown + QLatin1Char('.');
-    // SQLite writes its journal files beside the database.
-    if (!folder.isDir() || !folder.isWritable())
-        return QStringLiteral("Không ghi được vào thư mục ") + QDir::toNativeSeparators(folder.absoluteFilePath()) + QLatin1Char('.');
-    if (info.exists())
-        return QStringLiteral("Tệp ") + shown + QStringLiteral(" không phải là cơ sở dữ liệu hoặc đã hỏng.");
-    return QStringLiteral("Không mở được cơ sở dữ liệu ") + shown + QLatin1Char('.');
+    return QStringLiteral("Không mở được cơ sở dữ liệu ") + QDir::toNativeSeparators(QFileInfo(file).absoluteFilePath()) + QLatin1Char('.');
 }
 
 namespace {
@@ -263,7 +257,7 @@ bool PrepareStart()
         s.database = modSchema::LocalDBFile();
         const QString err = gLocalDB.open(s);
         if (!err.isEmpty())
-            throw db::DbError(err);
+            throw db::openError(gLocalDB, err);
     }
 
     // The repairs choose gNgaysinhField too.

@@ -17,10 +17,11 @@ inline constexpr const char *kUpdaterFile = "CadmostelNetRenew";
 QString InvalidAccountText(); // "Tài khoản không hợp lệ."
 QString NoConnectionText();   // "Không thể kết nối đến máy chủ SQL Server"
 // Why a connection with these settings did not open, in the user's words and
-// without the server's own text: the server does not answer, the server
-// refused the sign-in, the database file cannot be read or is no database,
-// the folder cannot be written.
-QString ConnectionProblem(const db::ConnectionSettings &settings);
+// without the server's own text: the server does not answer, or refused the
+// sign-in; for the embedded database, fileProblem (the connection's
+// openProblem(): a full disk, a read-only file, folder or disk, a file that
+// is no database, ...).
+QString ConnectionProblem(const db::ConnectionSettings &settings, const QString &fileProblem = {});
 
 enum class AccountKind { None, Staff, Teacher };
 

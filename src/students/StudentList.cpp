@@ -1,7 +1,9 @@
 #include "students/StudentList.h"
+#include "shared/RecordSave.h"
 #include "shared/db/Dialect.h"
 
 #include "shared/CodeMaker.h"
+#include "shared/PersonShown.h"
 #include "shared/RecordText.h"
 #include "shared/controls/bmSheet.h"
 #include "shared/db/Catalogue.h"
@@ -123,7 +125,7 @@ ListData ReadList(const QVector<ListColumn> &columns, const QVector<LookupItems>
     for (int i = 0; i < columns.size(); ++i)
         select += QStringLiteral(", S.%1 AS C%2").arg(db::checkedColumn(gConnection, kSinhvien, columns.at(i).key)).arg(i);
     const int ttAt = 6 + int(columns.size());
-    select += QStringLiteral(", S.TT");
+    select += QStringLiteral(", S.TT, ") + personshown::columns(QStringLiteral("S"));
     db::Params params;
     const QString in = db::codelist::in(gConnection, QStringLiteral("S.MaL"), classes, params);
     QVector<QPair<QString, QVariant>> order;
@@ -150,6 +152,7 @@ ListData ReadList(const QVector<ListColumn> &columns, const QVector<LookupItems>
             r.maL = q.value(1).toString();
             r.tinhtrang = tinhtrang;
             r.tenlop = db::Value(q.value(5)).toString();
+            r.identity = personshown::read(q, ttAt + 1);
             listcols::ReadCells(q, 6, dates, columns, lookups, r.texts, r.datas);
             if (tinhtrang == 3) {
                 r.quyetdinh = db::Value(q.value(3)).toString();
@@ -365,6 +368,8 @@ QString InsertNewStudent(const QString &proposed, const QString &maL, int place,
             return mine ? proposed : modHoso::TaoMaSVLop(maL);
         },
         [&](const QString &code) {
+            // A class deleted since the list showed it takes no student.
+            recordsave::requireParents(gConnection, {{QStringLiteral("Lop"), QStringLiteral("MaL"), maL, QStringLiteral("Lớp ") + maL}});
             // The class's places are read under its lock (after its codes'):
             // a student added meanwhile elsewhere, or one the list does not
             // show, keeps his own.

@@ -59,6 +59,7 @@ QList<int> ShownStatuses();
 struct ListRow {
     QString maSV;
     QString maL;
+    QStringList identity; // as loaded, shown or not (personshown::read)
     QStringList texts; // one per column of the set
     QStringList datas; // lookup codes
     QString tenlop;

@@ -1,4 +1,5 @@
 #include "students/frmDS.h"
+#include "shared/PersonShown.h"
 
 #include "reports/ShowSuccess.h"
 #include "shared/FormRegistry.h"
@@ -211,8 +212,11 @@ try {
                                                              studentlist::ShownStatuses());
     m_order = data.order;
     m_classOf.clear();
-    for (const studentlist::ListRow &row : data.rows)
+    m_identityOf.clear();
+    for (const studentlist::ListRow &row : data.rows) {
         m_classOf.insert(row.maSV.toUpper(), row.maL);
+        m_identityOf.insert(row.maSV.toUpper(), row.identity);
+    }
     m_lstMaSV = data.allCodes;
     for (const QString &c : data.allCodes)
         m_stored.insert(c.toLower());
@@ -291,11 +295,9 @@ QVariantMap frmDS::ShownRow(int row) const
         return {};
     const QString code = Grid->CellText(row, ttMaSV).trimmed();
     QVariantMap shown{{QStringLiteral("code"), code}};
-    const auto text = [&](int col) { return gridsave::shownText(Grid, row, col); };
-    if (ttHolot > 0 && ttTen > 0)
-        shown.insert(QStringLiteral("name"), (text(ttHolot) + QLatin1Char(' ') + text(ttTen)).simplified());
-    if (ttMaso > 0)
-        shown.insert(QStringLiteral("number"), text(ttMaso).trimmed());
+    // The student's identity as loaded, whatever columns the list shows; a
+    // column it shows gives it as loaded or saved since.
+    personshown::put(shown, personshown::shown(Grid, row, m_identityOf.value(code.toUpper())));
     const auto owner = m_classOf.constFind(code.toUpper());
     if (owner != m_classOf.cend())
         shown.insert(QStringLiteral("owner"), *owner);

@@ -55,8 +55,8 @@ public:
     // Shows or hides the five trailing columns.
     void HienCotCodinh(bool showing);
     // A row as the list showed it, for a move to compare: "code", the
-    // "owner" class, the "name" and the student's "number" (when shown), as
-    // loaded or last saved.
+    // "owner" class and the student's identity (personshown) as loaded or
+    // last saved, whatever columns the list shows.
     Q_INVOKABLE QVariantMap ShownRow(int row) const;
 
     // The lookup items of entry i (1-based) of gDSTruongSV.
@@ -114,6 +114,7 @@ private:
     QHash<QString, QString> m_order;
     QStringList m_orderClasses; // the classes the list loaded, whose students share the order
     QHash<QString, QString> m_classOf; // each listed student's class as loaded or saved, by upper-case code
+    QHash<QString, QStringList> m_identityOf; // each listed student's identity as loaded, by upper-case code
     QString m_level;
     bool m_rightsRead = false; // the buttons follow the account's rights as last read
 };

@@ -1,5 +1,7 @@
 #include "teachers/TeacherList.h"
 
+#include "shared/RecordSave.h"
+#include "shared/PersonShown.h"
 #include "teachers/LoginClash.h"
 
 #include "shared/CodeMaker.h"
@@ -130,7 +132,7 @@ ListData ReadList(const QVector<ListColumn> &columns, const QVector<LookupItems>
     for (int i = 0; i < columns.size(); ++i)
         select += QStringLiteral(", %1 AS C%2").arg(db::checkedColumn(gConnection, kGiaovien, columns.at(i).key)).arg(i);
     const int unitAt = shownFrom + int(columns.size());
-    select += QStringLiteral(", MaDV");
+    select += QStringLiteral(", MaDV, ") + personshown::columns();
     db::Params params;
     const QString in = db::codelist::in(gConnection, QStringLiteral("MaDV"), units, params);
     QVector<bool> dates;
@@ -144,6 +146,7 @@ ListData ReadList(const QVector<ListColumn> &columns, const QVector<LookupItems>
                             ListRow r;
                             r.maGV = q.value(code).toString();
                             r.maDV = db::Value(q.value(unitAt)).toString();
+                            r.identity = personshown::read(q, unitAt + 1);
                             listcols::ReadCells(q, shownFrom, dates, columns, lookups, r.texts, r.datas);
                             data.order.append({r.maGV, q.value(0)});
                             const QVariant login = q.value(2);
@@ -322,6 +325,8 @@ QString InsertNewTeacher(const QString &proposed, int place, const QStringList &
             return mine ? proposed : TaoMaGV(unit, {});
         },
         [&](const QString &code) {
+            // A unit deleted since the list showed it takes no teacher.
+            recordsave::requireParents(gConnection, {{QStringLiteral("Donvi"), QStringLiteral("MaDV"), unit, QStringLiteral("Đơn vị ") + unit}});
             // The unit's places are read under its lock (after its codes'): a
             // teacher added meanwhile elsewhere, or one the list does not show,
             // keeps his own.

@@ -40,6 +40,7 @@ QString OrderBy(const QString &field, bool ascending);
 struct ListRow {
     QString maGV;
     QString maDV; // the unit he is listed under
+    QStringList identity; // as loaded, shown or not (personshown::read)
     QStringList texts; // one per column of the set
     QStringList datas; // lookup codes
 };

@@ -1,4 +1,5 @@
 #include "teachers/frmDSGV.h"
+#include "shared/PersonShown.h"
 
 #include "reports/ShowSuccess.h"
 #include "shared/FormRegistry.h"
@@ -191,6 +192,7 @@ try {
     DropFilters();
 
     m_unitOf.clear();
+    m_identityOf.clear();
     teacherlist::ListData data =
         teacherlist::ReadList(m_columns, m_lookups.all(), db::codelist::parse(m_units), m_field, m_ascending);
     m_lstMaGV = data.codes;
@@ -216,6 +218,7 @@ try {
                     Grid->SetCell(g, i + 2, text);
             }
             m_unitOf.insert(row.maGV.toUpper(), row.maDV);
+            m_identityOf.insert(row.maGV.toUpper(), row.identity);
             if (!gMaGVChon.isEmpty() && row.maGV == gMaGVChon)
                 chosen = g;
             if (g % kTeacherProgressStep == 0)
@@ -266,10 +269,9 @@ QVariantMap frmDSGV::ShownRow(int row) const
         return {};
     const QString code = Grid->CellText(row, ttMaGV).trimmed();
     QVariantMap shown{{QStringLiteral("code"), code}};
-    if (ttHolot > 0 && ttTen > 0)
-        shown.insert(QStringLiteral("name"), (gridsave::shownText(Grid, row, ttHolot) + QLatin1Char(' ')
-                                              + gridsave::shownText(Grid, row, ttTen))
-                                                 .simplified());
+    // The teacher's identity as loaded, whatever columns the list shows: a
+    // deleted teacher's code goes to the unit's next new teacher.
+    personshown::put(shown, personshown::shown(Grid, row, m_identityOf.value(code.toUpper())));
     const auto owner = m_unitOf.constFind(code.toUpper());
     if (owner != m_unitOf.cend())
         shown.insert(QStringLiteral("owner"), *owner);

@@ -62,7 +62,8 @@ public:
     const QStringList &lstMaGV() const { return m_lstMaGV; }
     int rowOf(const QString &maGV) const;
     // A row as the list showed it, for a move to compare: "code", the
-    // "owner" unit and the "name", as loaded or last saved.
+    // "owner" unit and the teacher's identity (personshown) as loaded or
+    // last saved, whatever columns the list shows.
     Q_INVOKABLE QVariantMap ShownRow(int row) const;
 
     bool Save() override; // cmdSave: the whole list, one transaction
@@ -104,6 +105,7 @@ private:
     mutable bool m_storedMade = true;
     QStringList m_loadedCodes;
     QHash<QString, QString> m_unitOf; // each listed teacher's unit as loaded or saved, by upper-case code
+    QHash<QString, QStringList> m_identityOf; // each listed teacher's identity as loaded, by upper-case code
     // Each listed teacher's stored order (TT) as loaded, by gridsave::idOf;
     // made from the values read when the order is first saved.
     QHash<QString, QString> m_order;

@@ -7,6 +7,7 @@
 #include "timetable/WeekCopy.h"
 #include "timetable/WeekQueries.h"
 
+#include "shared/RecordSave.h"
 #include "shared/RecordText.h"
 #include "shared/db/OwnerLock.h"
 #include "shared/db/LockedWrite.h"
@@ -158,6 +159,9 @@ SlotCheck saveSlot(const SlotKey &k, const SlotEntry &e, bool studentsAccepted, 
     db::lockedWrite(
         gConnection, plan,
         [&] {
+            // A section deleted since the editor opened takes no slot.
+            recordsave::requireParents(gConnection, {{QStringLiteral("LopHP"), QStringLiteral("MaLHP"), k.maLHP,
+                                                      QStringLiteral("Lớp học phần ") + k.maLHP}});
             s = sectionOf(k.maLHP);
             requireSlotAsLoaded(k, loaded);
             c = checkSlot(k, e, studentsAccepted);

@@ -2,6 +2,7 @@
 
 #include "catalogues/AccountTicks.h"
 #include "catalogues/Common.h"
+#include "shared/RecordSave.h"
 #include "shared/Globals.h"
 #include "shared/RecordText.h"
 #include "shared/db/Dialect.h"
@@ -77,6 +78,8 @@ gridsave::Table roomsTable(const QString &maNP, bool mayEdit)
                 write(r);
             return;
         }
+        // A group deleted since the list showed it takes no room.
+        recordsave::requireParents(gConnection, {{QStringLiteral("Nhomphong"), QStringLiteral("MaNP"), maNP, QStringLiteral("Nhóm phòng ") + maNP}});
         const QString code = TaoMaPH();
         if (code.isEmpty())
             throw db::DbError(QStringLiteral("Đã dùng hết mã phòng (001 đến 999)."));

@@ -101,6 +101,7 @@ frmUpdate::frmUpdate(const QString &programFolder, const QUrl &updateFolder, QWi
     bool restored = false;
     if (const QString why = modUpdate::RecoverSwap(m_programFolder, &restored); !why.isEmpty()) {
         modUpdate::UpdMsgError(why);
+        modUpdate::DropStaging(m_programFolder);
     } else {
         // What a killed run had staged is of no use now.
         modUpdate::ClearStaging(m_programFolder);

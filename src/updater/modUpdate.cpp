@@ -392,18 +392,31 @@ QString PrepareStaging(const QString &programFolder)
     for (const QString &folder : {StagingFolder(programFolder), BackupFolder(programFolder)})
         if (const QString why = ForeignFolder(folder); !why.isEmpty())
             return why;
+    // Nothing is fetched that could not be swapped in: the lock is taken
+    // (a lock left behind removed, or said why not) before the first download.
+    const SwapLock lock(programFolder);
+    if (!lock.problem().isEmpty())
+        return lock.problem();
     // A swap cut short is put back before its folders go.
     if (const QString why = RecoverSwap(programFolder); !why.isEmpty())
         return why;
     return freshFolder(StagingFolder(programFolder));
 }
 
+bool DropStaging(const QString &programFolder)
+{
+    // The staging folder is a running swap's own while one runs; else what
+    // it holds is of no use, whether or not a swap left something to put back.
+    if (!SwapRunning(programFolder).isEmpty())
+        return false;
+    RemoveOwnFolder(StagingFolder(programFolder));
+    return true;
+}
+
 void ClearStaging(const QString &programFolder)
 {
-    if (!RecoverSwap(programFolder).isEmpty())
-        return;
-    RemoveOwnFolder(StagingFolder(programFolder));
-    RemoveOwnFolder(BackupFolder(programFolder));
+    if (DropStaging(programFolder) && RecoverSwap(programFolder).isEmpty())
+        RemoveOwnFolder(BackupFolder(programFolder));
 }
 
 QString SwapIn(const QString &programFolder, const QStringList &names)

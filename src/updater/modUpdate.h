@@ -118,12 +118,17 @@ using updateswap::BackupFolder;
 using updateswap::StagingFolder;
 // Makes a fresh, empty staging folder; "" or what went wrong. Either folder
 // found as anything but a plain folder of this user (a link, a file) is left
-// as it is and fails the run.
+// as it is and fails the run, as does a swap lock that cannot be taken, so
+// nothing is downloaded that could not be swapped in.
 QString PrepareStaging(const QString &programFolder);
 // Removes the staging and backup folders where they are plain folders of this
 // user, never following a link. A backup folder whose journal shows an
-// unfinished swap is put back first (RecoverSwap) and stays when it cannot be.
+// unfinished swap is put back first (RecoverSwap) and stays when it cannot be;
+// the staging folder goes even then.
 void ClearStaging(const QString &programFolder);
+// Removes the staging folder alone, unless another program is swapping files
+// in from it right now (false then).
+bool DropStaging(const QString &programFolder);
 // Moves the staged files into the program folder. The journal names them and
 // is read back from disk before the first one moves; each old file is kept in
 // the backup folder and the new one takes its name in one rename, so the

@@ -28,6 +28,8 @@ TEST_P(Races, MadeStudentNumbersAreEachStoredOnce) { expectClean("made student n
 TEST_P(Races, AGradeSaveAndTheRemovalOfItsStudentNeverBothPass) { expectClean("grade save and removal"); }
 // A teacher deleted while topics naming him are saved: none is left naming him.
 TEST_P(Races, ATeacherDeleteAndTopicSavesNamingHimNeverBothPass) { expectClean("teacher delete and topic saves"); }
+// A term deleted while sections are saved in it: none is left in a term that is gone.
+TEST_P(Races, ATermDeleteAndSectionSavesInItNeverBothPass) { expectClean("term delete and section saves"); }
 // Four sections placed in one room at one time: the room is held once.
 TEST_P(Races, OneRoomAtATimeForClassMeetings) { expectClean("timetable slots"); }
 // Four exam sittings in one room, or on one candidate, at one time: each held once.

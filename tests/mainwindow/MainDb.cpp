@@ -3,6 +3,7 @@
 
 #include "FakeLists.h"
 #include "reports/modRpt.h"
+#include "shared/PersonShown.h"
 #include "shared/Profile.h"
 #include "shared/controls/MessageBox.h"
 #include "shared/modGlobal.h"
@@ -15,27 +16,50 @@
 QVector<modMain::Shown> listedNow(modMain::Move kind, const QStringList &codes)
 {
     struct Columns {
-        const char *table, *key, *owner, *name, *number;
+        const char *table, *key, *owner, *name, *identity;
     };
-    static const Columns kinds[] = {{"Sinhvien", "MaSV", "MaL", "Holot || ' ' || Ten", "Maso"},
-                                    {"Giaovien", "MaGV", "MaDV", "Holot || ' ' || Ten", "NULL"},
-                                    {"Phonghoc", "MaPH", "MaNP", "Tenphong", "NULL"}};
+    static const Columns kinds[] = {{"Sinhvien", "MaSV", "MaL", "NULL", "Maso, Holot, Ten, Ngaysinh"},
+                                    {"Giaovien", "MaGV", "MaDV", "NULL", "Maso, Holot, Ten, Ngaysinh"},
+                                    {"Phonghoc", "MaPH", "MaNP", "Tenphong", "NULL, NULL, NULL, NULL"}};
     const Columns &k = kinds[int(kind)];
     QVector<modMain::Shown> rows;
     for (const QString &code : codes)
         gConnection.forEach(QStringLiteral("SELECT %1, %2, %3, %4 FROM %5 WHERE %1 = ?")
-                                .arg(QLatin1String(k.key), QLatin1String(k.owner), QLatin1String(k.name), QLatin1String(k.number),
+                                .arg(QLatin1String(k.key), QLatin1String(k.owner), QLatin1String(k.name), QLatin1String(k.identity),
                                      QLatin1String(k.table)),
                             {code}, [&](const QSqlQuery &q) {
                                 modMain::Shown s;
                                 s.code = q.value(0).toString();
                                 s.owner = q.value(1).toString();
-                                s.name = q.value(2).toString().simplified();
-                                if (kind == modMain::Move::Student)
-                                    s.number = q.value(3).toString();
+                                if (kind == modMain::Move::Room)
+                                    s.name = q.value(2).toString().simplified();
+                                else
+                                    s.person = personshown::read(q, 3);
                                 rows << s;
                             });
     return rows;
+}
+
+modMain::ShownNode nodeNow(modMain::Node node, const QString &code)
+{
+    struct Columns {
+        const char *table, *key, *text, *parent;
+    };
+    static const Columns kinds[] = {{"Khoahoc", "MaKH", "Khoahoc", "NULL"}, {"Nganhhoc", "MaNG", "Tennganh", "NULL"},
+                                    {"Lop", "MaL", "Tenlop", "NULL"},       {"LopHP", "MaLHP", "Tenlop", "NULL"},
+                                    {"Donvi", "MaDV", "Donvi", "MaDVcha"},  {"Nhomphong", "MaNP", "Nhomphong", "MaNPcha"}};
+    const Columns &k = kinds[int(node)];
+    modMain::ShownNode shown{code, {}, std::nullopt, std::nullopt};
+    gConnection.forEach(QStringLiteral("SELECT %1, %2 FROM %3 WHERE %4 = ?")
+                            .arg(QLatin1String(k.text), QLatin1String(k.parent), QLatin1String(k.table), QLatin1String(k.key)),
+                        {code}, [&](const QSqlQuery &q) {
+                            shown.text = q.value(0).toString();
+                            if (node == modMain::Node::Donvi || node == modMain::Node::Nhomphong)
+                                shown.parent = q.value(1).toString();
+                        });
+    if (node == modMain::Node::LopHP)
+        shown.rows = modMain::SectionRows(code);
+    return shown;
 }
 
 void MainDb::SetUp()

@@ -15,8 +15,10 @@ class DoneNotices;
 #include <functional>
 
 // The rows as a list loading them now shows them: code, class, unit or room
-// group, name, a student's number. A move chosen in such a list carries them.
+// group, a room's name, a person's identity. A move chosen in such a list carries them.
 QVector<modMain::Shown> listedNow(modMain::Move kind, const QStringList &codes);
+// A node as its tree built now shows it (a section with its rows as selected now).
+modMain::ShownNode nodeNow(modMain::Node node, const QString &code);
 
 class MainDb : public testkit::ServicesDb {
 protected:

@@ -67,7 +67,7 @@ TEST(ClassCodeWriter, Run)
         for (int i = 0; i < kMoves; ++i)
             attempt([&] {
                 const QString code = sourceCode(mover, i);
-                modMain::ChuyenLop(listedNow(modMain::Move::Student, {code}), kTarget);
+                modMain::ChuyenLop(listedNow(modMain::Move::Student, {code}), nodeNow(modMain::Node::Lop, kTarget));
             });
     }
     EXPECT_EQ(failures, 0);

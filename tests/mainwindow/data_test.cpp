@@ -11,6 +11,8 @@
 #include "startup/SchemaTables.h"
 #include "startup/modSchema.h"
 
+#include <QSqlRecord>
+
 namespace {
 
 using modTimkiem::KetQua;
@@ -51,7 +53,7 @@ protected:
     // done on the target, with the right to move.
     static QString moveStudents(const QString &list, const QString &maL)
     {
-        return modMain::ChuyenLop(listedNow(modMain::Move::Student, db::codelist::parse(list)), maL);
+        return modMain::ChuyenLop(listedNow(modMain::Move::Student, db::codelist::parse(list)), nodeNow(modMain::Node::Lop, maL));
     }
     void grantMoves()
     {
@@ -102,7 +104,7 @@ TEST_P(MainData, CascadesRemoveWhatHangsOnTheNodeAndNothingElse)
 {
     row("CTDTLop", {{"MaL", "C13XYZ01"}, {"MaHP", "0101"}});
     row("NhomHPTCLop", {{"MaL", "C13XYZ01"}, {"MaNHPTC", "N1"}});
-    modMain::XoaLop(QStringLiteral("C13XYZ01"));
+    modMain::XoaLop(nodeNow(modMain::Node::Lop, QStringLiteral("C13XYZ01")));
     EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM Lop WHERE MaL = 'C13XYZ01'")), 0);
     EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM CTDTLop")), 0);
     EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM NhomHPTCLop")), 0);
@@ -114,13 +116,13 @@ TEST_P(MainData, CascadesRemoveWhatHangsOnTheNodeAndNothingElse)
     row("Nhapdiem", {{"MaLHP", lhp}, {"MaUser", "admin"}});
     row("t_ThongbaoLHP", {{"MaLHP", lhp}, {"Tieude", "Nghỉ học"}});
     row("Nhapdiem", {{"MaLHP", "121KTO010101"}, {"MaUser", "admin"}});
-    modMain::XoaLopHP(lhp);
+    modMain::XoaLopHP(nodeNow(modMain::Node::LopHP, lhp));
     for (const char *t : {"LopHP", "TKB", "Nhapdiem", "t_ThongbaoLHP", "RightsLopHP"})
         EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM %1 WHERE MaLHP = ?").arg(QLatin1String(t)), {lhp}), 0) << t;
     EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM Nhapdiem")), 1) << "the other section keeps its rows";
 
     // A course year takes its KhoaNganh rows, never the majors other years share.
-    modMain::XoaKhoahoc(QStringLiteral("C14"));
+    modMain::XoaKhoahoc(nodeNow(modMain::Node::Khoahoc, QStringLiteral("C14")));
     EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM Khoahoc WHERE MaKH = 'C14'")), 0);
     EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM Nganhhoc")), 3);
 }
@@ -129,24 +131,26 @@ TEST_P(MainData, ADeleteChecksAgainInsideItsTransactionAndRefuses)
 {
     // Each node still holds what a workstation saved into it after the question.
     struct Case {
-        void (*del)(const QString &);
+        void (*del)(const modMain::ShownNode &);
+        modMain::Node node;
         const char *code;
         const char *table;
         const char *key;
         const char *warning;
     };
+    using N = modMain::Node;
     const Case cases[] = {
-        {modMain::XoaKhoahoc, "C12", "Khoahoc", "MaKH", "Không thể xóa vì còn chứa lớp."},
-        {modMain::XoaNganh, "CABC", "Nganhhoc", "MaNG", "Không thể xóa vì còn chứa lớp."},
-        {modMain::XoaLop, "C12ABC01", "Lop", "MaL", "Không thể xóa vì còn chứa sinh viên."},
-        {modMain::XoaLopHP, "121KTO010101", "LopHP", "MaLHP", "Không thể xóa vì tồn tại sinh viên."},
-        {modMain::XoaDonvi, "BMT", "Donvi", "MaDV", "Không thể xóa vì chứa giáo viên."},
-        {modMain::XoaNhomphong, "NP2", "Nhomphong", "MaNP", "Không thể xóa vì chứa phòng."},
+        {modMain::XoaKhoahoc, N::Khoahoc, "C12", "Khoahoc", "MaKH", "Không thể xóa vì còn chứa lớp."},
+        {modMain::XoaNganh, N::Nganh, "CABC", "Nganhhoc", "MaNG", "Không thể xóa vì còn chứa lớp."},
+        {modMain::XoaLop, N::Lop, "C12ABC01", "Lop", "MaL", "Không thể xóa vì còn chứa sinh viên."},
+        {modMain::XoaLopHP, N::LopHP, "121KTO010101", "LopHP", "MaLHP", "Không thể xóa vì tồn tại sinh viên."},
+        {modMain::XoaDonvi, N::Donvi, "BMT", "Donvi", "MaDV", "Không thể xóa vì chứa giáo viên."},
+        {modMain::XoaNhomphong, N::Nhomphong, "NP2", "Nhomphong", "MaNP", "Không thể xóa vì chứa phòng."},
     };
     for (const Case &c : cases) {
         const QString code = QString::fromLatin1(c.code);
         try {
-            c.del(code);
+            c.del(nodeNow(c.node, code));
             ADD_FAILURE() << c.code << " deleted";
         } catch (const modMain::DeleteRefused &e) {
             EXPECT_EQ(e.text(), QString::fromUtf8(c.warning)) << c.code;
@@ -166,11 +170,12 @@ TEST_P(MainData, ACascadeThatFailsHalfWayLeavesTheDatabaseUnchanged)
     row("Dangkyhoc", {{"MaSV", "C12ABC02_001"}, {"MaLHP", lhp}});
     row("Nhapdiem", {{"MaLHP", lhp}, {"MaUser", "admin"}});
     row("TKB", {{"MaLHP", lhp}, {"Ngay", QDateTime(QDate(2012, 9, 10), QTime(0, 0))}, {"Tiet", 1}});
-    // The portal's notices table has gone: the ninth of ten statements fails.
-    testkit::seeded(conn(), QStringLiteral("ALTER TABLE t_ThongbaoLHP RENAME TO t_ThongbaoLHP_old"));
+    const modMain::ShownNode shown = nodeNow(modMain::Node::LopHP, lhp);
+    // The section rights' table has gone: the seventh of ten statements fails.
+    testkit::seeded(conn(), QStringLiteral("ALTER TABLE RightsLopHP RENAME TO RightsLopHP_old"));
     const int logBefore = count(QStringLiteral("SELECT count(*) FROM Nhatky"));
-    EXPECT_THROW(modMain::XoaLopHP(lhp), db::DbError);
-    for (const char *t : {"LopHP", "Dangkyhoc", "Nhapdiem", "TKB", "RightsLopHP"})
+    EXPECT_THROW(modMain::XoaLopHP(shown), db::DbError);
+    for (const char *t : {"LopHP", "Dangkyhoc", "Nhapdiem", "TKB", "RightsLopHP_old"})
         EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM %1 WHERE MaLHP = ?").arg(QLatin1String(t)), {lhp}), 1) << t;
     EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM Nhatky")), logBefore);
     EXPECT_EQ(conn().transactionDepth(), 0);
@@ -363,9 +368,11 @@ TEST_P(MainData, AMoveThatFailsHalfWayMovesNobody)
 TEST_P(MainData, TeachersAndRoomsMoveWithTheirCodes)
 {
     grantMoves();
-    modMain::ChuyenDonvi(listedNow(modMain::Move::Teacher, {QStringLiteral("KTO001"), QStringLiteral("KTO002")}), QStringLiteral("KXD"));
+    modMain::ChuyenDonvi(listedNow(modMain::Move::Teacher, {QStringLiteral("KTO001"), QStringLiteral("KTO002")}),
+                         nodeNow(modMain::Node::Donvi, QStringLiteral("KXD")));
     EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM Giaovien WHERE MaDV = 'KXD' AND MaGV LIKE 'KTO%'")), 2);
-    modMain::ChuyenNhomphong(listedNow(modMain::Move::Room, {QStringLiteral("P101")}).value(0), QStringLiteral("NP3"));
+    modMain::ChuyenNhomphong(listedNow(modMain::Move::Room, {QStringLiteral("P101")}).value(0),
+                             nodeNow(modMain::Node::Nhomphong, QStringLiteral("NP3")));
     EXPECT_EQ(value(QStringLiteral("SELECT MaNP FROM Phonghoc WHERE MaPH = 'P101'")).toString(), QStringLiteral("NP3"));
     EXPECT_EQ(value(QStringLiteral("SELECT Ghichu FROM Nhatky WHERE Congviec = 'Chuyển phòng'")).toString(),
               QStringLiteral("Phòng 101 -> Nhà B"));
@@ -374,13 +381,14 @@ TEST_P(MainData, TeachersAndRoomsMoveWithTheirCodes)
 
 // Two workstations: A's list shows what A moves; B changes it before A
 // clicks the target. A's move compares each row with what its list showed
-// and is refused, naming the row as the list showed it, and B's change
-// stays; a target gone and a missing right are refused as well.
+// (a person whole: code, number, names, date of birth) and is refused,
+// naming the row as the list showed it, and B's change stays; a target gone
+// or renamed since the tree showed it and a missing right are refused as well.
 TEST_P(MainData, AStaleMoveIsRefusedAndKeepsTheOtherWorkstationsMove)
 {
     grantMoves();
     const auto moveTeacher = [](const char *code, const char *unit) {
-        modMain::ChuyenDonvi(listedNow(modMain::Move::Teacher, {QLatin1String(code)}), QLatin1String(unit));
+        modMain::ChuyenDonvi(listedNow(modMain::Move::Teacher, {QLatin1String(code)}), nodeNow(modMain::Node::Donvi, QLatin1String(unit)));
     };
     struct Case {
         const char *what;
@@ -388,7 +396,8 @@ TEST_P(MainData, AStaleMoveIsRefusedAndKeepsTheOtherWorkstationsMove)
         QString chosen, target;
         std::function<void()> elsewhere;
         QString check, kept;
-        QString named; // how the refusal names the chosen row ("" for no stale refusal)
+        QString named;          // how the refusal names the chosen row or the target
+        bool targetGone = false; // the target refused
     };
     const Case cases[] = {
         // An's code is given to Cường, moved in after him: A's list still shows An under it.
@@ -401,43 +410,69 @@ TEST_P(MainData, AStaleMoveIsRefusedAndKeepsTheOtherWorkstationsMove)
         {"student renamed", modMain::Move::Student, "C12ABC01_002", "C12ABC02",
          [this] { testkit::seeded(conn(), QStringLiteral("UPDATE Sinhvien SET Ten = 'Nie' WHERE MaSV = 'C12ABC01_002'")); },
          "SELECT MaL FROM Sinhvien WHERE Ten = 'Nie'", "C12ABC01", "H'Hen Niê (ABC01002)"},
+        // Only the date of birth tells them apart: same code, number and names.
+        {"student's date of birth changed", modMain::Move::Student, "C12ABC01_003", "C12ABC02",
+         [this] { testkit::seeded(conn(), QStringLiteral("UPDATE Sinhvien SET Ngaysinh = ? WHERE MaSV = 'C12ABC01_003'"),
+                                  {QDateTime(QDate(2004, 2, 29), QTime(0, 0))}); },
+         "SELECT MaL FROM Sinhvien WHERE MaSV = 'C12ABC01_003'", "C12ABC01", "Phạm 100% Đạt (ABC01003)"},
         {"teacher moved", modMain::Move::Teacher, "KTO001", "KXD", [&] { moveTeacher("KTO001", "BMT"); },
-         "SELECT MaDV FROM Giaovien WHERE MaGV = 'KTO001'", "BMT", "Trần Bình"},
+         "SELECT MaDV FROM Giaovien WHERE MaGV = 'KTO001'", "BMT", "Trần Bình (binh)"},
+        // Cúc deleted; a new teacher of the same name in her unit takes her code.
+        {"teacher deleted and her code given to a namesake", modMain::Move::Teacher, "KTO002", "KXD",
+         [this] {
+             testkit::seeded(conn(), QStringLiteral("DELETE FROM Giaovien WHERE MaGV = 'KTO002'"));
+             row("Giaovien", {{"MaGV", "KTO002"}, {"MaDV", "KTO"}, {"TT", 2}, {"Holot", "Lê"}, {"Ten", "Cúc"}, {"Hoten", "Lê Cúc"},
+                              {"Maso", "cuc2"}});
+         },
+         "SELECT MaDV FROM Giaovien WHERE MaGV = 'KTO002'", "KTO", "Lê Cúc (cuc)"},
         {"room moved", modMain::Move::Room, "P101", "NP3",
-         [] { modMain::ChuyenNhomphong(listedNow(modMain::Move::Room, {QStringLiteral("P101")}).value(0), QStringLiteral("NP1")); },
+         [] {
+             modMain::ChuyenNhomphong(listedNow(modMain::Move::Room, {QStringLiteral("P101")}).value(0),
+                                      nodeNow(modMain::Node::Nhomphong, QStringLiteral("NP1")));
+         },
          "SELECT MaNP FROM Phonghoc WHERE MaPH = 'P101'", "NP1", "\"Phòng 101\""},
         {"target unit deleted", modMain::Move::Teacher, "KTO001", "KXD",
          [this] {
              testkit::seeded(conn(), QStringLiteral("DELETE FROM RightsDonvi WHERE MaDV = 'KXD'"));
              testkit::seeded(conn(), QStringLiteral("DELETE FROM Donvi WHERE MaDV = 'KXD'"));
          },
-         "SELECT MaDV FROM Giaovien WHERE MaGV = 'KTO001'", "KTO", ""},
+         "SELECT MaDV FROM Giaovien WHERE MaGV = 'KTO001'", "KTO", "Đơn vị Khoa Xây dựng vừa bị xóa", true},
+        {"target class renamed", modMain::Move::Student, "C12ABC01_001", "C12ABC02",
+         [this] { testkit::seeded(conn(), QStringLiteral("UPDATE Lop SET Tenlop = 'Kiểm toán 12B' WHERE MaL = 'C12ABC02'")); },
+         "SELECT MaL FROM Sinhvien WHERE MaSV = 'C12ABC01_001'", "C12ABC01", "Lớp Kế toán 12B vừa được sửa", true},
+    };
+    const auto targetNode = [](modMain::Move kind) {
+        return kind == modMain::Move::Student ? modMain::Node::Lop : kind == modMain::Move::Teacher ? modMain::Node::Donvi
+                                                                                                   : modMain::Node::Nhomphong;
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
         conn().begin();
         const QVector<modMain::Shown> shown = listedNow(c.kind, {c.chosen});
+        const modMain::ShownNode target = nodeNow(targetNode(c.kind), c.target);
         ASSERT_EQ(shown.size(), 1);
         c.elsewhere();
         const int logs = count(QStringLiteral("SELECT count(*) FROM Nhatky"));
+        QString text;
         try {
             if (c.kind == modMain::Move::Student)
-                modMain::ChuyenLop(shown, c.target);
+                modMain::ChuyenLop(shown, target);
             else if (c.kind == modMain::Move::Teacher)
-                modMain::ChuyenDonvi(shown, c.target);
+                modMain::ChuyenDonvi(shown, target);
             else
-                modMain::ChuyenNhomphong(shown.at(0), c.target);
+                modMain::ChuyenNhomphong(shown.at(0), target);
             ADD_FAILURE() << "a stale move went through";
         } catch (const modMain::Moved &e) {
-            EXPECT_FALSE(c.named.isEmpty()) << e.text().toStdString();
-            EXPECT_TRUE(e.text().contains(c.named)) << e.text().toStdString();
-            EXPECT_TRUE(e.text().contains(QStringLiteral("ở máy khác hoặc cửa sổ khác"))) << e.text().toStdString();
-            EXPECT_FALSE(e.text().contains(c.chosen)) << "the internal key is no name: " << e.text().toStdString();
+            EXPECT_FALSE(c.targetGone);
             EXPECT_EQ(e.codes(), QStringList{c.chosen});
-        } catch (const db::DbError &e) {
-            EXPECT_TRUE(c.named.isEmpty()) << e.text().toStdString();
-            EXPECT_TRUE(e.text().contains(QStringLiteral("ở máy khác"))) << e.text().toStdString();
+            text = e.text();
+        } catch (const modMain::TargetChanged &e) {
+            EXPECT_TRUE(c.targetGone);
+            text = e.text();
         }
+        EXPECT_TRUE(text.contains(c.named)) << text.toStdString();
+        EXPECT_TRUE(text.contains(QStringLiteral("ở máy khác hoặc cửa sổ khác"))) << text.toStdString();
+        EXPECT_FALSE(text.contains(c.chosen)) << "the internal key is no name: " << text.toStdString();
         EXPECT_EQ(value(c.check).toString(), c.kept);
         EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM Nhatky")), logs);
         conn().rollback();
@@ -445,10 +480,108 @@ TEST_P(MainData, AStaleMoveIsRefusedAndKeepsTheOtherWorkstationsMove)
     // A list loaded afterwards moves him.
     moveStudents(QStringLiteral("'','C12ABC01_002'"), QStringLiteral("C12ABC02"));
     EXPECT_EQ(value(QStringLiteral("SELECT MaL FROM Sinhvien WHERE Ten = 'Niê'")).toString(), QStringLiteral("C12ABC02"));
+    // A row that carries no identity (a window that did not read it) is not
+    // taken for whoever holds the code now.
+    modMain::Shown bare;
+    bare.code = QStringLiteral("KTO001");
+    EXPECT_THROW(modMain::ChuyenDonvi({bare}, nodeNow(modMain::Node::Donvi, QStringLiteral("KXD"))), modMain::Moved);
     // Without the right to move, nothing moves.
     testkit::seeded(conn(), QStringLiteral("DELETE FROM Rights WHERE MaND = 'QL_HS_GV_MOVE'"));
     EXPECT_THROW(moveTeacher("KTO001", "KXD"), db::DbError);
     EXPECT_EQ(value(QStringLiteral("SELECT MaDV FROM Giaovien WHERE MaGV = 'KTO001'")).toString(), QStringLiteral("KTO"));
+}
+
+// Two workstations: A's tree shows a node; B renames, moves or replaces it
+// (a section's code is given again to the next section of its course) before
+// A's Delete. The Delete compares the node as A's tree showed it, under its
+// locks, and is refused through the shared refusal naming it as shown;
+// nothing is deleted. A tree built afterwards deletes it.
+TEST_P(MainData, ATreeDeleteOfANodeChangedElsewhereDeletesNothing)
+{
+    std::unique_ptr<db::Connection> b = openSecond();
+    const auto elsewhere = [&b](const QString &sql, const db::Params &p = {}) { testkit::seeded(*b, sql, p); };
+    using N = modMain::Node;
+    struct Case {
+        const char *what;
+        N node;
+        void (*del)(const modMain::ShownNode &);
+        const char *code;
+        std::function<void()> change;
+        const char *table, *key;
+        QString named;
+    };
+    row("Nhomphong", {{"MaNP", "NP4"}, {"Nhomphong", "Nhà D"}, {"MaNPcha", "0"}});
+    row("LopHP", {{"MaLHP", "121KTO010103"}, {"Tenlop", "Toán 3"}, {"MaHP", "0101"}, {"MaDV", "KTO"}, {"LockND", 0}});
+    const Case cases[] = {
+        {"room group renamed", N::Nhomphong, modMain::XoaNhomphong, "NP3",
+         [&] { elsewhere(QStringLiteral("UPDATE Nhomphong SET Nhomphong = 'Nhà C' WHERE MaNP = 'NP3'")); }, "Nhomphong", "MaNP",
+         "Nhóm phòng Nhà B vừa được sửa"},
+        {"room group moved under another", N::Nhomphong, modMain::XoaNhomphong, "NP4",
+         [&] { elsewhere(QStringLiteral("UPDATE Nhomphong SET MaNPcha = 'NP1' WHERE MaNP = 'NP4'")); }, "Nhomphong", "MaNP",
+         "Nhóm phòng Nhà D vừa được sửa"},
+        {"unit deleted and its code given to another", N::Donvi, modMain::XoaDonvi, "KXD",
+         [&] {
+             elsewhere(QStringLiteral("DELETE FROM Donvi WHERE MaDV = 'KXD'"));
+             elsewhere(QStringLiteral("INSERT INTO Donvi (MaDV, Donvi, MaDVcha) VALUES ('KXD', 'Khoa Điện', 'TRU')"));
+         },
+         "Donvi", "MaDV", "Đơn vị Khoa Xây dựng vừa được sửa"},
+        {"class renamed", N::Lop, modMain::XoaLop, "C13XYZ01",
+         [&] { elsewhere(QStringLiteral("UPDATE Lop SET Tenlop = 'Xây dựng 13B' WHERE MaL = 'C13XYZ01'")); }, "Lop", "MaL",
+         "Lớp Xây dựng 13 vừa được sửa"},
+        {"course year deleted", N::Khoahoc, modMain::XoaKhoahoc, "C14",
+         [&] { elsewhere(QStringLiteral("DELETE FROM Khoahoc WHERE MaKH = 'C14'")); }, "Khoahoc", "MaKH", "Khóa học Khóa 14 vừa bị xóa"},
+        // The section's timetable changed: what goes with it is not what was shown.
+        {"section given a class meeting", N::LopHP, modMain::XoaLopHP, "121KTO010103",
+         [&] {
+             elsewhere(QStringLiteral("INSERT INTO TKB (MaLHP, Ngay, Tiet, MaPH, Sotiet) VALUES ('121KTO010103', ?, 1, 'P101', 3)"),
+                       {QDateTime(QDate(2012, 9, 10), QTime(0, 0))});
+         },
+         "LopHP", "MaLHP", "Lớp học phần Toán 3 vừa được sửa"},
+        // Deleted and made again under its code and name, with a teacher.
+        {"section replaced under its code", N::LopHP, modMain::XoaLopHP, "121KTO010102",
+         [&] {
+             elsewhere(QStringLiteral("DELETE FROM LopHP WHERE MaLHP = '121KTO010102'"));
+             elsewhere(QStringLiteral("INSERT INTO LopHP (MaLHP, Tenlop, MaHP, MaDV, MaGV, LockND) "
+                                      "VALUES ('121KTO010102', 'Toán 2', '0101', 'KTO', 'KTO002', 0)"));
+         },
+         "LopHP", "MaLHP", "Lớp học phần Toán 2 vừa được sửa"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString code = QLatin1String(c.code);
+        const modMain::ShownNode shown = nodeNow(c.node, code);
+        c.change();
+        const auto stored = [&] {
+            QStringList rows;
+            conn().forEach(QStringLiteral("SELECT * FROM %1 WHERE %2 = ?").arg(QLatin1String(c.table), QLatin1String(c.key)), {code},
+                           [&rows](const QSqlQuery &q) {
+                               for (int i = 0; i < q.record().count(); ++i)
+                                   rows << q.value(i).toString();
+                           });
+            return rows.join(QLatin1Char('|'));
+        };
+        const QString before = stored();
+        const int tkb = count(QStringLiteral("SELECT count(*) FROM TKB"));
+        try {
+            c.del(shown);
+            ADD_FAILURE() << "deleted";
+        } catch (const modMain::NodeChanged &e) {
+            EXPECT_TRUE(e.text().contains(c.named)) << e.text().toStdString();
+            EXPECT_TRUE(e.text().contains(QStringLiteral("ở máy khác hoặc cửa sổ khác"))) << e.text().toStdString();
+        }
+        EXPECT_EQ(stored(), before) << "nothing of the node deleted";
+        EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM TKB")), tkb);
+        EXPECT_EQ(conn().transactionDepth(), 0);
+        // Shown as it is now, it goes.
+        if (!before.isEmpty()) {
+            c.del(nodeNow(c.node, code));
+            EXPECT_EQ(stored(), QString());
+        }
+    }
+    // A section with no rows known as shown is not deleted on a guess.
+    modMain::ShownNode unknown = nodeNow(N::LopHP, QStringLiteral("121KTO010101"));
+    unknown.rows.reset();
+    EXPECT_THROW(modMain::XoaLopHP(unknown), modMain::NodeChanged);
 }
 
 TEST_P(MainData, TwoProgramsFillingTheWorkingListDoNotSeeEachOther)

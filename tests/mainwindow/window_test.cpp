@@ -625,9 +625,8 @@ TEST_P(MainWindow, TreeDeletesCheckRightRefusalsAndQuestionThenLogOnce)
 
     // A cascade that fails half-way: the message, nothing deleted, no log, no notice.
     w->ChonTab(2);
+    click(2, QStringLiteral("C121KTO010102"));
     testkit::seeded(conn(), QStringLiteral("ALTER TABLE t_ThongbaoLHP RENAME TO t_ThongbaoLHP_old"));
-    gBacDTLHP = QStringLiteral("C");
-    gKeyLHP = QStringLiteral("121KTO010102");
     messages.clear();
     w->cmdDelLHP_Click();
     ASSERT_EQ(messages.size(), 2);
@@ -970,8 +969,8 @@ TEST_P(MainWindow, AStaleListMovesNobodyAndOffersItsReload)
     answers = {true};
     EXPECT_EQ(w->ChonMenu(QStringLiteral("mnuHS_Chuyenlop")), Dispatch::Ran);
     ASSERT_TRUE(gChuyenSV);
-    modMain::ChuyenLop(listedNow(modMain::Move::Student, {QStringLiteral("C12ABC01_001")}), QStringLiteral("C13XYZ01"));
-    modMain::ChuyenLop(listedNow(modMain::Move::Student, {QStringLiteral("C12ABC02_001")}), QStringLiteral("C12ABC01"));
+    modMain::ChuyenLop(listedNow(modMain::Move::Student, {QStringLiteral("C12ABC01_001")}), nodeNow(modMain::Node::Lop, QStringLiteral("C13XYZ01")));
+    modMain::ChuyenLop(listedNow(modMain::Move::Student, {QStringLiteral("C12ABC02_001")}), nodeNow(modMain::Node::Lop, QStringLiteral("C12ABC01")));
     const int logs = count(QStringLiteral("SELECT count(*) FROM Nhatky"));
     // Yes to the move, No to the reload: the list stays as it was.
     messages.clear();
@@ -1023,7 +1022,7 @@ TEST_P(MainWindow, AStaleListMovesNobodyAndOffersItsReload)
     answers = {true};
     w->ChonMenu(QStringLiteral("mnuGV_ChuyenDV"));
     ASSERT_TRUE(gChuyenGV);
-    modMain::ChuyenDonvi(listedNow(modMain::Move::Teacher, {QStringLiteral("KTO001")}), QStringLiteral("BMT"));
+    modMain::ChuyenDonvi(listedNow(modMain::Move::Teacher, {QStringLiteral("KTO001")}), nodeNow(modMain::Node::Donvi, QStringLiteral("BMT")));
     messages.clear();
     answers = {true, true};
     click(3, QStringLiteral("KXD"));
@@ -1042,7 +1041,7 @@ TEST_P(MainWindow, AStaleListMovesNobodyAndOffersItsReload)
     answers = {true};
     ph->cmdMove_Click();
     ASSERT_TRUE(gChuyenPH);
-    modMain::ChuyenNhomphong(listedNow(modMain::Move::Room, {QStringLiteral("P101")}).value(0), QStringLiteral("NP1"));
+    modMain::ChuyenNhomphong(listedNow(modMain::Move::Room, {QStringLiteral("P101")}).value(0), nodeNow(modMain::Node::Nhomphong, QStringLiteral("NP1")));
     messages.clear();
     answers = {true};
     click(4, QStringLiteral("NP3"));

@@ -514,14 +514,15 @@ int rowOf(const QString &caption, const QString &prefix)
 
 TEST(Documents, ALongCommitteeGoesOnUnderItsCaptionRatherThanLeaveAPageLessThanHalfFull)
 {
-    // The last row, closing lines, 40 members and the signer (15,400 twips)
-    // do not fit under 12 rows (4,700 of 14,838): moved whole they would
-    // leave the first page at 30 %. With 6 members all of it fits one page.
-    for (const int members : {40, 6}) {
+    // The last row, closing lines, 60 members and the signer (21,400 twips)
+    // do not fit under 12 rows (4,700 of 14,838), nor does the whole at the
+    // tightest print: moved whole they would leave the first page at 30 %.
+    // With 6 members all of it fits one page.
+    for (const int members : {60, 6}) {
         SCOPED_TRACE(members);
         Graduation r(12, 5, members);
         const QVector<Page> pages = Layout(r).run();
-        ASSERT_EQ(pages.size(), members == 40 ? 2 : 1) << described(r).toStdString();
+        ASSERT_EQ(pages.size(), members == 60 ? 2 : 1) << described(r).toStdString();
         const QStringList first = captionsOf(pages.first()), last = captionsOf(pages.last());
         EXPECT_TRUE(first.contains(QStringLiteral("Môn 12")));
         EXPECT_TRUE(first.contains(QStringLiteral("Điểm trung bình : 8.0")));

@@ -13,7 +13,9 @@
 
 #include "testkit/Tools.h"
 
+#include <QHash>
 #include <QRegularExpression>
+#include <QSet>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -657,47 +659,69 @@ TEST(Fit, AHeadingBreaksOnlyALongWordOfLettersWithAHyphen)
     gTiengViet = was;
 }
 
+// Sixty columns of dates under a title, a row's number, code and name before
+// them; a signer's block of `closing` twips after the rows when not 0.
+class Dates : public Sheet {
+public:
+    static constexpr int kCols = 60;
+    static QString value(int row, int col)
+    {
+        return QStringLiteral("%1/%2/2024").arg(row, 2, 10, QLatin1Char('0')).arg(col, 2, 10, QLatin1Char('0'));
+    }
+    static QString code(int row) { return QStringLiteral("24KTPM%1").arg(row, 4, 10, QLatin1Char('0')); }
+
+    explicit Dates(int rows, float closing = 0) : Sheet(rows)
+    {
+        documentIdentity = {QStringLiteral("Lớp DH24KTPM01")};
+        Label *title = reportHeader().addLabel();
+        title->caption = QStringLiteral("BẢNG NGÀY");
+        title->width = kPrint;
+        title->height = 400;
+        const float fixed[] = {500, 1400, 2600};
+        const char *heads[] = {"Stt", "Mã số", "Họ và tên"};
+        float x = 0;
+        for (int k = 0; k < 3; ++k) {
+            cell(pageHeader(), x, 0, fixed[k], 800, QString::fromUtf8(heads[k]));
+            m_keys << cell(detail(), x, 0, fixed[k], 300);
+            x += fixed[k];
+        }
+        m_keys[1]->wordWrap = false;
+        m_keys[1]->values = code(rows);
+        cell(pageHeader(), x, 0, kCols * 500, 400, QStringLiteral("Ngày kiểm tra"));
+        for (int c = 1; c <= kCols; ++c) {
+            const float at = x + float(c - 1) * 500;
+            cell(pageHeader(), at, 400, 500, 400, QStringLiteral("N%1").arg(c));
+            m_dates << cell(detail(), at, 0, 500, 300);
+            m_dates.last()->wordWrap = false;
+            m_dates.last()->values = value(rows, c);
+        }
+        rowText = [this](int n) {
+            m_keys[0]->caption = QString::number(n);
+            m_keys[1]->caption = code(n);
+            m_keys[2]->caption = QStringLiteral("Nguyễn Văn %1").arg(n);
+            for (int c = 1; c <= kCols; ++c)
+                m_dates[c - 1]->caption = value(n, c);
+        };
+        if (closing > 0) {
+            cell(reportFooter(), 2000, 200, 3000, closing - 200, QStringLiteral("Người lập"), BorderNone);
+            reportFooter().height = closing;
+        }
+    }
+
+private:
+    QVector<Label *> m_keys, m_dates;
+};
+
 // Sixty columns of dates cannot print whole even on turned paper: the rows
 // print again for each group of columns, number, code and name on every part,
 // and every value is read whole from the PDF; a heading over all the dates
 // heads each part's columns.
 TEST(Fit, ATableTooWideForTurnedPaperPrintsItsRowsAgainPerGroupOfColumns)
 {
-    constexpr int kRows = 12, kCols = 60;
-    const auto value = [](int row, int col) { return QStringLiteral("%1/%2/2024").arg(row, 2, 10, QLatin1Char('0')).arg(col, 2, 10, QLatin1Char('0')); };
-    const auto code = [](int row) { return QStringLiteral("24KTPM%1").arg(row, 4, 10, QLatin1Char('0')); };
-    Sheet r(kRows);
-    r.documentIdentity = {QStringLiteral("Lớp DH24KTPM01")};
-    Label *title = r.reportHeader().addLabel();
-    title->caption = QStringLiteral("BẢNG NGÀY");
-    title->width = kPrint;
-    title->height = 400;
-    const float fixed[] = {500, 1400, 2600};
-    const char *heads[] = {"Stt", "Mã số", "Họ và tên"};
-    QVector<Label *> keys, dates;
-    float x = 0;
-    for (int k = 0; k < 3; ++k) {
-        cell(r.pageHeader(), x, 0, fixed[k], 800, QString::fromUtf8(heads[k]));
-        keys << cell(r.detail(), x, 0, fixed[k], 300);
-        x += fixed[k];
-    }
-    keys[1]->wordWrap = false;
-    keys[1]->values = code(kRows);
-    cell(r.pageHeader(), x, 0, kCols * 500, 400, QStringLiteral("Ngày kiểm tra"));
-    for (int c = 1; c <= kCols; ++c) {
-        const float at = x + (c - 1) * 500;
-        cell(r.pageHeader(), at, 400, 500, 400, QStringLiteral("N%1").arg(c));
-        dates << cell(r.detail(), at, 0, 500, 300);
-        dates.last()->wordWrap = false;
-        dates.last()->values = value(kRows, c);
-    }
-    r.rowText = [&](int n) {
-        keys[0]->caption = QString::number(n);
-        keys[1]->caption = code(n);
-        keys[2]->caption = QStringLiteral("Nguyễn Văn %1").arg(n);
-        for (int c = 1; c <= kCols; ++c)
-            dates[c - 1]->caption = value(n, c);
-    };
+    constexpr int kRows = 12, kCols = Dates::kCols;
+    const auto value = &Dates::value;
+    const auto code = &Dates::code;
+    Dates r(kRows);
     const QVector<Page> pages = Layout(r).run();
     EXPECT_TRUE(r.layoutFaults().empty()) << describeFaults(r.layoutFaults(), QStringLiteral("T")).join('\n').toStdString();
     ASSERT_GE(pages.size(), 3);
@@ -754,6 +778,59 @@ TEST(Fit, ATableTooWideForTurnedPaperPrintsItsRowsAgainPerGroupOfColumns)
                 at = p;
         ASSERT_GE(at, lastPage) << "N" << c;
         lastPage = at;
+    }
+}
+
+// Each part of a table printed in parts is a run of pages of its own: laid
+// again to keep its last rows off a page of their own, it keeps its marker,
+// its title on its first page and its own columns' headings over its own
+// values, whatever the row count.
+TEST(Fit, APartLaidAgainKeepsItsOwnHeadingsMarkerAndTitle)
+{
+    static const QRegularExpression partOf(QStringLiteral("^(?:Phần|Part) (\\d+)(?:/| of )(\\d+)$")), heading(QStringLiteral("^N(\\d+)$")),
+        date(QStringLiteral("^\\d\\d/(\\d\\d)/2024$"));
+    for (int rows = 20; rows <= 60; rows += 4) {
+        SCOPED_TRACE(rows);
+        Dates r(rows, 2500);
+        const QVector<Page> pages = Layout(r).run();
+        EXPECT_TRUE(r.layoutFaults().empty()) << describeFaults(r.layoutFaults(), QStringLiteral("T")).join('\n').toStdString();
+        QHash<int, QSet<int>> columnsOf; // a part's date columns, as its first page heads them
+        int part = 0, values = 0;
+        for (const Page &p : pages) {
+            SCOPED_TRACE(p.number);
+            int k = 0;
+            float titleAt = -1, headingAt = 1e9f;
+            QSet<int> headed, shown;
+            for (const PlacedControl &pc : placedControls(p)) {
+                if (pc.control->type() != ControlType::Label)
+                    continue;
+                const QString &text = static_cast<const Label *>(pc.control)->caption;
+                if (const auto m = partOf.match(text); m.hasMatch())
+                    k = m.captured(1).toInt();
+                else if (const auto h = heading.match(text); h.hasMatch()) {
+                    headed << h.captured(1).toInt();
+                    headingAt = std::min(headingAt, float(pc.rect.top()));
+                } else if (const auto d = date.match(text); d.hasMatch()) {
+                    shown << d.captured(1).toInt();
+                    ++values;
+                } else if (text == QStringLiteral("BẢNG NGÀY"))
+                    titleAt = float(pc.rect.top());
+            }
+            ASSERT_GE(k, part);
+            ASSERT_LE(k, part + 1);
+            // A part's first page opens with its title over its headings; no other page has the title.
+            EXPECT_EQ(titleAt >= 0, k > part);
+            if (titleAt >= 0) {
+                EXPECT_LT(titleAt, headingAt);
+            }
+            if (k > part)
+                columnsOf[k] = headed;
+            else
+                EXPECT_EQ(headed, columnsOf.value(k));
+            EXPECT_TRUE(headed.contains(shown)) << "values under another part's headings";
+            part = k;
+        }
+        EXPECT_EQ(values, rows * Dates::kCols);
     }
 }
 

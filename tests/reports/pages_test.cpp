@@ -93,7 +93,7 @@ TEST(Pages, AClosingBlockMovesOnlyWhenItDoesNotFitAndTakesOneRow)
         {40, 1700, 1, 40}, {42, 1700, 1, 42}, // fits under the rows
         {43, 1700, 1, 43}, {49, 1700, 1, 49}, // does not: the list is tightened to keep it
         {52, 1700, 2, 4},                     // rows running on anyway: nothing more moves
-        {45, 8000, 2, 1},                     // too tall to be kept: the last row alone goes with it
+        {45, 8000, 2, 3},                     // too tall to be kept: three rows go with it, not one
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.rows);
@@ -727,7 +727,7 @@ TEST(Pages, ANameLineHeadsOnlyAPageThatNamesNoOne)
 // table wider than the paper.
 class Codes : public Report {
 public:
-    explicit Codes(bool wide)
+    Codes(bool wide, QStringList codes) : m_codes(std::move(codes))
     {
         pageSettings.leftMargin = pageSettings.rightMargin = pageSettings.topMargin = pageSettings.bottomMargin = kMargin;
         const float name = wide ? 8000 : 4000;
@@ -750,16 +750,25 @@ public:
     }
 
 private:
-    const QStringList m_codes{QStringLiteral("25LKT0101"), QStringLiteral("25KTXD0101"), QStringLiteral("25KT0102")};
+    const QStringList m_codes;
     Label *m_code;
     int m_next = 0;
 };
 
 TEST(Pages, ACodeColumnPrintsAtOneSizeAndCellsForWritingKeepTheirWidth)
 {
-    for (const bool wide : {false, true}) {
+    // A student's classes joined by ", " are codes too: the lone code prints
+    // at the size of the longest list, every list whole inside its rules.
+    const QStringList lists{QStringLiteral("DH23KT01"), QStringLiteral("DH23KT01, DH24QTKD01"),
+                            QStringLiteral("DH23KT01, DH24QTKD01, DH24KTPM02")};
+    const QStringList single{QStringLiteral("25LKT0101"), QStringLiteral("25KTXD0101"), QStringLiteral("25KT0102")};
+    const struct {
+        bool wide, joined;
+    } cases[] = {{false, false}, {true, false}, {false, true}, {true, true}};
+    for (const auto &[wide, joined] : cases) {
         SCOPED_TRACE(wide ? "wider than the paper" : "fits the paper as designed");
-        Codes r(wide);
+        SCOPED_TRACE(joined ? "codes joined in a cell" : "one code a cell");
+        Codes r(wide, joined ? lists : single);
         const QVector<Page> pages = Layout(r).run();
         ASSERT_EQ(pages.size(), 1);
         QVector<float> sizes;
@@ -767,8 +776,13 @@ TEST(Pages, ACodeColumnPrintsAtOneSizeAndCellsForWritingKeepTheirWidth)
             if (pc.control->type() != ControlType::Label)
                 continue;
             const auto *l = static_cast<const Label *>(pc.control);
-            if (l->caption.startsWith(QStringLiteral("25")))
+            if (l->caption.startsWith(QStringLiteral("25")) || l->caption.startsWith(QStringLiteral("DH"))) {
                 sizes << l->fontSize;
+                // Clear of its rules: the text inside the cell's margins.
+                const QRectF text = textRect(*l);
+                EXPECT_GE(text.left(), l->left + 1) << l->caption.toStdString();
+                EXPECT_LE(text.right(), l->left + l->width - 1) << l->caption.toStdString();
+            }
             if (l->writeIn > 0) {
                 EXPECT_GE(l->width, l->writeIn - 1);
             }
@@ -776,9 +790,10 @@ TEST(Pages, ACodeColumnPrintsAtOneSizeAndCellsForWritingKeepTheirWidth)
         ASSERT_EQ(sizes.size(), 3);
         EXPECT_EQ(sizes.count(sizes.first()), 3) << sizes.first() << " " << sizes.last();
         // As designed, the column takes from the names what its longest code needs.
-        if (!wide) {
+        if (!wide && !joined) {
             EXPECT_FLOAT_EQ(sizes.first(), 10);
         }
+        EXPECT_GE(sizes.first(), kMinFontSize);
         EXPECT_TRUE(r.layoutFaults().empty()) << described(r).toStdString();
     }
 }
@@ -886,6 +901,118 @@ TEST(Pages, EnglishHeadingsWrapSoASheetPrintsOnThePaperAndSheetsOfItsVietnamese)
     gTiengViet = was;
     EXPECT_EQ(sheets.first(), 1);
     EXPECT_EQ(sheets.last(), sheets.first());
+}
+
+// Transcripts on one band, each student from a new page: a letterhead block
+// (`fixed` twips of it a picture no tighter print makes smaller), a table of
+// `rows` courses under its heading row, then the closing block kept with the
+// last row: the average, a committee of `members` (number, role and name on
+// each line) and the signer.
+class Transcripts : public Report {
+public:
+    Transcripts(QVector<int> rows, int members, float fixed)
+    {
+        pageSettings.leftMargin = pageSettings.rightMargin = pageSettings.topMargin = pageSettings.bottomMargin = kMargin;
+        Section &d = detail();
+        float y = 0;
+        for (int s = 0; s < rows.size(); ++s) {
+            if (s > 0)
+                d.newPageAt(y);
+            d.startDocument(y, {QStringLiteral("Học viên %1").arg(s + 1)});
+            cell(d, 0, y, 9000, 400, QStringLiteral("BẢNG ĐIỂM - Học viên %1").arg(s + 1), BorderNone);
+            for (int k = 0; k < 8; ++k)
+                cell(d, 0, y + 400 + float(k) * 400, 9000, 400, QStringLiteral("Thông tin %1").arg(k + 1), BorderNone);
+            y += 3600;
+            if (fixed > 0) {
+                Image *picture = d.addImage();
+                picture->top = y;
+                picture->width = 9000;
+                picture->height = fixed;
+                y += fixed;
+            }
+            const float heading = y;
+            cell(d, 0, y, 1000, 400, QStringLiteral("Stt"));
+            cell(d, 1000, y, 8000, 400, QStringLiteral("Tên học phần"));
+            y += 400;
+            for (int k = 1; k <= rows.at(s); ++k) {
+                cell(d, 0, y, 1000, 400, QString::number(k));
+                cell(d, 1000, y, 8000, 400, QStringLiteral("Môn %1").arg(k));
+                y += 400;
+            }
+            d.repeatHeading(heading, heading + 400, y);
+            const float lastRow = y - 400;
+            y += 200;
+            cell(d, 0, y, 4500, 300, QStringLiteral("Điểm trung bình : 7.71"), BorderNone);
+            cell(d, 4500, y, 4500, 300, QStringLiteral("Số tín chỉ : 15"), BorderNone);
+            y += 300;
+            const float committee = y;
+            cell(d, 0, y, 9000, 300, QStringLiteral("Hội đồng :"), BorderNone);
+            y += 300;
+            for (int m = 1; m <= members; ++m) {
+                cell(d, 0, y, 1000, 300, QStringLiteral("%1.").arg(m), BorderNone);
+                cell(d, 1000, y, 3000, 300, QStringLiteral("Ủy viên"), BorderNone);
+                cell(d, 4000, y, 5000, 300, QStringLiteral("TS. Người %1").arg(m), BorderNone);
+                y += 300;
+            }
+            d.repeatHeading(committee, committee + 300, y);
+            cell(d, 5000, y + 200, 4000, 1000, QStringLiteral("Người lập"), BorderNone);
+            y += 1400;
+            d.keepTogether(lastRow, y);
+        }
+        d.height = y;
+    }
+    void FetchData(bool &eof) override { eof = m_done++ > 0; }
+
+private:
+    int m_done = 0;
+};
+
+TEST(Pages, ADocumentsLastPageCarriesMoreThanTwoRowsWithItsClosingBlock)
+{
+    // An upright page's body is 14,838 twips: the letterhead, the picture,
+    // the heading and the rows before the last fill part of it, the last row
+    // with the closing block (its committee's lines two values wide) does not
+    // fit the rest.
+    const struct {
+        const char *what;
+        QVector<int> rows;
+        int members;
+        float fixed;
+    } cases[] = {
+        {"six rows, the sixth alone: tightened back", {6, 3}, 15, 2400},
+        {"six rows under a picture no print makes smaller: rows shared", {6}, 25, 6000},
+        {"twenty rows over a page and a half: rows shared", {20, 6}, 15, 2400},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        Transcripts r(c.rows, c.members, c.fixed);
+        const QVector<Page> pages = Layout(r).run();
+        EXPECT_TRUE(r.layoutFaults().empty()) << described(r).toStdString();
+        // Per student, the rows on each of his pages.
+        QVector<QVector<int>> rowsOf(c.rows.size());
+        int student = -1, total = 0;
+        for (const Page &p : pages) {
+            const QStringList texts = captionsOf(p);
+            for (int s = 0; s < c.rows.size(); ++s)
+                if (texts.contains(QStringLiteral("BẢNG ĐIỂM - Học viên %1").arg(s + 1)))
+                    student = s;
+            ASSERT_GE(student, 0);
+            const int n = int(texts.filter(QRegularExpression(QStringLiteral("^Môn \\d+$"))).size());
+            rowsOf[student] << n;
+            total += n;
+        }
+        int all = 0;
+        for (int s = 0; s < c.rows.size(); ++s) {
+            SCOPED_TRACE(s + 1);
+            all += c.rows.at(s);
+            ASSERT_FALSE(rowsOf.at(s).isEmpty());
+            if (rowsOf.at(s).size() > 1) {
+                EXPECT_GE(rowsOf.at(s).last(), 3) << "rows per page: " << rowsOf.at(s).size();
+                EXPECT_GE(rowsOf.at(s).first(), 1);
+            }
+        }
+        EXPECT_EQ(total, all);
+    }
 }
 
 } // namespace pages_test

@@ -237,6 +237,15 @@ TEST(Render, EveryControlKindDraws)
     EXPECT_GT(dark, 40); // bars
     EXPECT_EQ(at(360 + 300, 360 + 2000 - 10), QColor(Qt::black));    // thick bottom border of the turned label
 
+    // Over an older, longer printing: its last pages go with it; a file past a gap is none of its pages.
+    for (const char *older : {"all_2.png", "all_3.png", "all_5.png"}) {
+        QFile f(dir.filePath(QLatin1String(older)));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly) && f.write("older printing") > 0);
+    }
+    EXPECT_EQ(exportPng(pages, dir.filePath(QStringLiteral("all.png")), 144), files);
+    EXPECT_EQ(QDir(dir.path()).entryList({QStringLiteral("*all*")}, QDir::Files | QDir::Hidden),
+              (QStringList{QStringLiteral("all.png"), QStringLiteral("all_5.png")}));
+
     for (const char *ext : {"x.html", "x.xlsx", "x.pdf"}) {
         const QString path = dir.filePath(QLatin1String(ext));
         exportByExtension(pages, path);

@@ -221,6 +221,54 @@ TEST_P(SectionLogic, ASectionChangedOrDeletedElsewhereIsRefusedAndNotWritten)
     }
 }
 
+// Two workstations: A's section dialog offers a term whose calendar is
+// stored, and a course; B deletes one of them (nothing names it yet) before
+// A's OK. A's new section is refused through the shared refusal naming what
+// went, and nothing is stored. A term the dialog never saw stored takes the
+// section as before.
+TEST_P(SectionLogic, ANewSectionInATermOrCourseDeletedMeanwhileIsRefused)
+{
+    const auto term = [this](const char *maHK) {
+        row("Hocky", {{"MaHK", QLatin1String(maHK)}, {"Hocky", QStringLiteral("Học kỳ")},
+                      {"Ngaybatdau", QDateTime(QDate(2024, 9, 2), QTime(0, 0))}, {"Sotuan", 15}});
+    };
+    term("241");
+    term("242");
+    std::unique_ptr<db::Connection> b = openSecond();
+    struct Case {
+        const char *what;
+        const char *maHK, *maHP;
+        const char *elsewhere;
+        QString named;
+    };
+    const Case cases[] = {
+        {"term deleted", "241", "2105", "DELETE FROM Hocky WHERE MaHK = '241'", "Học kỳ 1 năm học 2024-2025 vừa bị xóa"},
+        {"course deleted", "242", "2106", "DELETE FROM Hocphan WHERE MaHP = '2106'", "Học phần 2106 vừa bị xóa"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        modLopHP::LopHPInput in = added(input(QStringLiteral("GV01"), QLatin1String(c.maHP)));
+        in.maHK = QLatin1String(c.maHK);
+        in.termStored = true;
+        testkit::seeded(*b, QLatin1String(c.elsewhere));
+        const int logs = logEntries();
+        try {
+            modLopHP::LuuLopHP(in, {}, kWin, QStringLiteral("Lưu"));
+            ADD_FAILURE() << "a section was stored under what is gone";
+        } catch (const recordsave::ParentGone &e) {
+            EXPECT_TRUE(e.text().contains(c.named)) << e.text().toStdString();
+            EXPECT_TRUE(e.text().contains(QStringLiteral("ở máy khác hoặc cửa sổ khác"))) << e.text().toStdString();
+        }
+        EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM LopHP")), 0);
+        EXPECT_EQ(logEntries(), logs);
+        EXPECT_EQ(conn().transactionDepth(), 0);
+    }
+    // A term whose calendar the dialog did not see stored: saved, as ever.
+    modLopHP::LopHPInput in = added(input());
+    const QString code = modLopHP::LuuLopHP(in, {}, kWin, QStringLiteral("Lưu"));
+    EXPECT_EQ(value(QStringLiteral("SELECT MaHK FROM LopHP WHERE MaLHP = ?"), {code}).toString(), QStringLiteral("241"));
+}
+
 CAD_DB_TEST(SectionLogic);
 
 // ---- Registration: request, enrolment, cancel or removal.

@@ -28,6 +28,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
 #include <unistd.h>
@@ -148,7 +150,7 @@ TEST_F(Workstation, AFailedConnectionSaysWhatWentWrongAndPointsToTheLogOnlyWhenW
     };
     QVector<Case> cases = {
         {QString(), junk, QStringLiteral("Tệp ") + native(junk) + QStringLiteral(" không phải là cơ sở dữ liệu hoặc đã hỏng.")},
-        {QString(), QStringLiteral("/no-such-folder/a.db"), QStringLiteral("Không ghi được vào thư mục ") + native(QStringLiteral("/no-such-folder")) + QLatin1Char('.')},
+        {QString(), QStringLiteral("/no-such-folder/a.db"), QStringLiteral("Không tìm thấy thư mục ") + native(QStringLiteral("/no-such-folder")) + QLatin1Char('.')},
         {QStringLiteral("127.0.0.1:1"), QString(), modLogin::NoConnectionText() + QStringLiteral("\r\nMáy chủ không trả lời.")},
     };
     if (::geteuid() != 0) {
@@ -283,6 +285,168 @@ TEST_F(Workstation, TheConnectionSettingsAreOneWriteAndAFullDiskLeavesTheOldFile
     EXPECT_EQ(ReadIni(kOption, QStringLiteral("ServerName")), QStringLiteral("new-server"));
     EXPECT_EQ(ReadIni(kOption, QStringLiteral("UserName")), QStringLiteral("new-user"));
     EXPECT_EQ(ReadIni(kOption, QStringLiteral("DatabaseName")), QStringLiteral("new-db"));
+}
+
+// A small database of one row, made and read outside the program.
+void makeSmallDatabase(const QString &file)
+{
+    {
+        QSqlDatabase d = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("made"));
+        d.setDatabaseName(file);
+        ASSERT_TRUE(d.open());
+        QSqlQuery q(d);
+        ASSERT_TRUE(q.exec(QStringLiteral("CREATE TABLE Kept (x int)")));
+        ASSERT_TRUE(q.exec(QStringLiteral("INSERT INTO Kept VALUES (1)")));
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("made"));
+}
+
+// "ok, <tables>, <rows of the first table>": the file is whole and holds what it held.
+QString wholeAndRows(const QString &file)
+{
+    QString out;
+    {
+        QSqlDatabase d = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("read"));
+        d.setDatabaseName(file);
+        d.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
+        if (d.open()) {
+            QSqlQuery q(d);
+            q.exec(QStringLiteral("PRAGMA integrity_check"));
+            out = q.next() ? q.value(0).toString() : QStringLiteral("?");
+            q.exec(QStringLiteral("SELECT count(*), min(name) FROM sqlite_master WHERE type = 'table'"));
+            const QString first = q.next() ? q.value(1).toString() : QString();
+            out += QStringLiteral(", ") + q.value(0).toString();
+            q.exec(QStringLiteral("SELECT count(*) FROM ") + first);
+            out += QStringLiteral(", ") + (q.next() ? q.value(0).toString() : QStringLiteral("?"));
+        }
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("read"));
+    return out;
+}
+
+// Connects to the file as a user does at start and, when that goes, loads
+// the sign-in window; the messages the user got.
+QStringList startOn(const QString &file, QStringList &messages)
+{
+    messages.clear();
+    gKetnoiKhoidong = true;
+    {
+        frmConnectDB dlg;
+        dlg.txtDBName->setText(file);
+        dlg.cmdOK->click();
+        if (dlg.result() == QDialog::Accepted) {
+            frmLogin w;
+            w.Load();
+        }
+    }
+    gConnection.close();
+    gLocalDB.close();
+    return messages;
+}
+
+// A start on a full or nearly full disk says the disk is full, whichever
+// step meets it (the connection, or the load preparing the database), and
+// never that the database is damaged; the database stays whole, and the log
+// says the same when it can be written.
+TEST_F(Workstation, AFullDiskAtStartIsSaidAsOne)
+{
+    testkit::SmallDisk disk(48 << 20);
+    if (!disk.skip().empty())
+        GTEST_SKIP() << disk.skip();
+    const QString file = disk.filePath(QStringLiteral("Cadmostel.db"));
+    const auto saysFull = [&](const QStringList &said) {
+        ASSERT_EQ(said.size(), 1) << said.join(QLatin1Char('|')).toStdString();
+        EXPECT_TRUE(said.first().contains(QStringLiteral("ổ đĩa đã đầy"))) << said.first().toStdString();
+        EXPECT_FALSE(said.first().contains(QStringLiteral("không phải là cơ sở dữ liệu"))) << said.first().toStdString();
+        QFile log(startlog::file());
+        ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+        const QString logged = QString::fromUtf8(log.readAll());
+        EXPECT_TRUE(logged.contains(QStringLiteral("ổ đĩa đã đầy"))) << logged.toStdString();
+        log.close();
+        QFile::remove(startlog::file());
+    };
+    {
+        SCOPED_TRACE("a first start on a nearly full disk");
+        QFile::remove(startlog::file());
+        disk.fill(64 * 1024);
+        saysFull(startOn(file, messages));
+        disk.empty();
+    }
+    // The program's database, made on a disk with room.
+    for (const QString &name : QDir(disk.path()).entryList({QStringLiteral("Cadmostel.db*")}, QDir::Files))
+        QFile::remove(disk.filePath(name));
+    ASSERT_EQ(startOn(file, messages), QStringList());
+    const QString made = wholeAndRows(file);
+    ASSERT_TRUE(made.startsWith(QStringLiteral("ok, "))) << made.toStdString();
+    for (const qint64 room : {qint64(0), qint64(16 * 1024), qint64(64 * 1024)}) {
+        SCOPED_TRACE(room);
+        // As a workstation finds it after a clean end: no journal files beside it.
+        {
+            QSqlDatabase d = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("ended"));
+            d.setDatabaseName(file);
+            ASSERT_TRUE(d.open());
+            QSqlQuery(d).exec(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("ended"));
+        QFile::remove(file + QStringLiteral("-wal"));
+        QFile::remove(file + QStringLiteral("-shm"));
+        disk.fill(room);
+        const QStringList said = startOn(file, messages);
+        disk.empty();
+        // With a little room a start may go through; a start that fails says why.
+        if (room == 0 || !said.isEmpty())
+            saysFull(said);
+        EXPECT_EQ(wholeAndRows(file), made);
+    }
+}
+
+// A database the program may not write is said as such: a read-only file,
+// a folder where its journals cannot be made, a read-only disk.
+TEST_F(Workstation, ADatabaseThatCannotBeWrittenIsSaidAsOne)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("Cadmostel.db"));
+    const auto native = [](const QString &p) { return QDir::toNativeSeparators(p); };
+    const QFile::Permissions all = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup | QFile::ExeGroup
+                                   | QFile::ReadOther | QFile::ExeOther;
+    const struct {
+        const char *name;
+        QFile::Permissions fileRights, folderRights;
+        QString says;
+    } cases[] = {
+        {"read-only file", QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther, all | QFile::WriteGroup | QFile::WriteOther,
+         QStringLiteral("tệp %1 chỉ cho phép đọc").arg(native(file))},
+        {"read-only folder", QFile::ReadOwner | QFile::WriteOwner | QFile::ReadOther | QFile::WriteOther | QFile::ReadGroup | QFile::WriteGroup,
+         QFile::ReadOwner | QFile::ExeOwner | QFile::ReadOther | QFile::ExeOther,
+         QStringLiteral("không ghi được vào thư mục %1").arg(native(dir.path()))},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        makeSmallDatabase(file);
+        const QString made = wholeAndRows(file);
+        QFile::setPermissions(file, c.fileRights);
+        QFile::setPermissions(dir.path(), c.folderRights);
+        QStringList said;
+        {
+            testkit::AsOrdinaryUser user;
+            said = startOn(file, messages);
+        }
+        QFile::setPermissions(dir.path(), all | QFile::WriteOwner);
+        ASSERT_EQ(said.size(), 1) << said.join(QLatin1Char('|')).toStdString();
+        EXPECT_TRUE(said.first().contains(c.says)) << said.first().toStdString();
+        EXPECT_EQ(wholeAndRows(file), made);
+        QFile::remove(file);
+    }
+    testkit::SmallDisk disk;
+    if (!disk.skip().empty())
+        GTEST_SKIP() << disk.skip();
+    const QString onDisk = disk.filePath(QStringLiteral("Cadmostel.db"));
+    makeSmallDatabase(onDisk);
+    ASSERT_TRUE(disk.setReadOnly(true));
+    const QStringList said = startOn(onDisk, messages);
+    EXPECT_TRUE(disk.setReadOnly(false));
+    ASSERT_EQ(said.size(), 1);
+    EXPECT_TRUE(said.first().contains(QStringLiteral("ổ đĩa chứa tệp %1 chỉ cho phép đọc").arg(native(onDisk)))) << said.first().toStdString();
 }
 
 TEST_F(Workstation, SplashShowsTheNamesInCapitalsAndRunsOut)

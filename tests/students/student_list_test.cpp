@@ -5,6 +5,7 @@
 
 #include "mainwindow/modMain.h"
 #include "shared/Globals.h"
+#include "shared/RecordText.h"
 #include "shared/ListWindow.h"
 #include "shared/controls/bmSheet.h"
 #include "shared/db/SchemaOps.h"
@@ -38,6 +39,13 @@ protected:
     static void set(frmDS &w, int row, const char *key, const QString &text)
     {
         w.Grid->SetCell(row, w.Grid->ColIndex(QLatin1String(key)), text);
+    }
+    // Another workstation's move of the student, from a list that shows him as stored.
+    static void moveNow(const QString &maSV, const QString &maL)
+    {
+        QVariantMap shown = modMain::PersonNow(modMain::Move::Student, maSV);
+        shown.insert(QStringLiteral("code"), maSV);
+        modMain::ChuyenLop({modMain::Shown::fromMap(shown)}, {maL, GetTenlop(maL), std::nullopt, std::nullopt});
     }
 };
 
@@ -648,16 +656,8 @@ TEST_P(StudentList, AStaleEditOfAMovedStudentIsRefusedAsChangedElsewhere)
     student(QStringLiteral("C23CNT01_002"), QStringLiteral("Trần"), QStringLiteral("Bình"), 2, 0, QStringLiteral("CNT2302"));
     student(QStringLiteral("C23CNT02_001"), QStringLiteral("Lý"), QStringLiteral("Cường"), 1, 0, QStringLiteral("CNB2301"));
     auto a = open();
-    const auto listed = [](const char *code, const char *maL, const char *name, const char *number) {
-        modMain::Shown s;
-        s.code = QLatin1String(code);
-        s.owner = QLatin1String(maL);
-        s.name = QString::fromUtf8(name);
-        s.number = QLatin1String(number);
-        return QVector<modMain::Shown>{s};
-    };
-    modMain::ChuyenLop(listed("C23CNT01_001", "C23CNT01", "Nguyễn Văn An", "CNT2301"), QStringLiteral("C23CNT02"));
-    modMain::ChuyenLop(listed("C23CNT02_001", "C23CNT02", "Lý Cường", "CNB2301"), kClass);
+    moveNow(QStringLiteral("C23CNT01_001"), QStringLiteral("C23CNT02"));
+    moveNow(QStringLiteral("C23CNT02_001"), kClass);
     ASSERT_EQ(value(QStringLiteral("SELECT Ten FROM Sinhvien WHERE MaSV = 'C23CNT01_001'")).toString(), QStringLiteral("Cường"));
 
     a->cmdEdit_Click();
@@ -712,5 +712,52 @@ TEST_P(StudentList, RightsAreCheckedWhereSaveAndDeleteWrite)
 }
 
 CAD_DB_TEST(StudentList);
+
+
+// Two workstations: A's class list shows a student S whatever columns the
+// user left ticked; B moves S away and T, of the same given name, into A's
+// class, where T takes S's code. A's move of its row is refused, naming S
+// as A's list loaded him, and T stays: the row carries S's identity whether
+// or not it shows it. A list loaded afterwards moves T; a student whose
+// names the list itself changed and saved moves too.
+TEST_P(StudentList, AMoveActsOnTheStudentTheListShowedWhateverItsColumns)
+{
+    student(QStringLiteral("C23CNT01_001"), QStringLiteral("Nguyễn Văn"), QStringLiteral("An"), 1, 0, QStringLiteral("CNT2301"));
+    student(QStringLiteral("C23CNT02_001"), QStringLiteral("Lý"), QStringLiteral("An"), 1, 0, QStringLiteral("CNB2301"));
+    const modMain::ShownNode target{QStringLiteral("C23CNT02"), QStringLiteral("CNTT 2023 B"), std::nullopt, std::nullopt};
+    const char *const hidden[] = {"", "Maso,Holot", "Maso,Holot,Ten,Ngaysinh"};
+    for (const char *columns : hidden) {
+        SCOPED_TRACE(columns);
+        conn().begin();
+        for (const QString &c : QString::fromLatin1(columns).split(QLatin1Char(','), Qt::SkipEmptyParts))
+            testkit::seeded(conn(), QStringLiteral("UPDATE TabCfg SET Show = 0 WHERE FldName = ?"), {c});
+        auto a = open();
+        ASSERT_EQ(a->Grid->Rows(), 1);
+        const modMain::Shown shown = modMain::Shown::fromMap(a->ShownRow(1));
+        moveNow(QStringLiteral("C23CNT01_001"), QStringLiteral("C23CNT02"));
+        moveNow(QStringLiteral("C23CNT02_001"), kClass);
+        ASSERT_EQ(value(QStringLiteral("SELECT Holot FROM Sinhvien WHERE MaSV = 'C23CNT01_001'")).toString(), QStringLiteral("Lý"));
+        try {
+            modMain::ChuyenLop({shown}, target);
+            ADD_FAILURE() << "moved the student who took the code";
+        } catch (const modMain::Moved &e) {
+            EXPECT_TRUE(e.text().contains(QStringLiteral("Nguyễn Văn An (CNT2301)"))) << e.text().toStdString();
+            EXPECT_TRUE(e.text().contains(QStringLiteral("ở máy khác hoặc cửa sổ khác"))) << e.text().toStdString();
+        }
+        EXPECT_EQ(value(QStringLiteral("SELECT MaL FROM Sinhvien WHERE Maso = 'CNB2301'")).toString(), kClass);
+        // Loaded again, the list shows T under the code, and moves him.
+        a->LoadDanhsach();
+        modMain::ChuyenLop({modMain::Shown::fromMap(a->ShownRow(1))}, target);
+        EXPECT_EQ(value(QStringLiteral("SELECT MaL FROM Sinhvien WHERE Maso = 'CNB2301'")).toString(), QStringLiteral("C23CNT02"));
+        conn().rollback();
+    }
+    // The list's own saved change of the names is what it shows.
+    auto a = open();
+    a->cmdEdit_Click();
+    set(*a, 1, "Holot", QStringLiteral("Nguyễn Thị"));
+    ASSERT_TRUE(a->Save());
+    modMain::ChuyenLop({modMain::Shown::fromMap(a->ShownRow(1))}, target);
+    EXPECT_EQ(value(QStringLiteral("SELECT MaL FROM Sinhvien WHERE Maso = 'CNT2301'")).toString(), QStringLiteral("C23CNT02"));
+}
 
 } // namespace student_list_test

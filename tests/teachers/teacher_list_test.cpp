@@ -6,6 +6,7 @@
 #include "testkit/SavedRows.h"
 
 #include "lists/UserColumns.h"
+#include "mainwindow/modMain.h"
 #include "shared/Globals.h"
 #include "shared/ListWindow.h"
 #include "shared/controls/MessageBox.h"
@@ -514,5 +515,41 @@ TEST_P(TeacherList, ARenumberingAndAStaleOrderSaveNeverUndoEachOther)
 }
 
 CAD_DB_TEST(TeacherList);
+
+
+// Two workstations: A's teacher list shows every column; B deletes Cúc and
+// adds to her unit a new teacher of the same name, who takes her code (the
+// unit's first free serial). A's move of its row is refused through the
+// shared refusal naming Cúc as A's list loaded her, and the new teacher stays
+// in the unit; a list loaded afterwards moves the new teacher.
+TEST_P(TeacherList, AMoveActsOnTheTeacherTheListShowed)
+{
+    teacher(QStringLiteral("KTO_001"), QStringLiteral("Lê"), QStringLiteral("Cúc"), 1, QStringLiteral("cuc"));
+    auto a = open();
+    ASSERT_EQ(a->Grid->Rows(), 1);
+    const modMain::Shown shown = modMain::Shown::fromMap(a->ShownRow(1));
+    const modMain::ShownNode target{QStringLiteral("CNT"), QStringLiteral("Khoa Công nghệ thông tin"), std::nullopt, std::nullopt};
+
+    testkit::seeded(conn(), QStringLiteral("DELETE FROM Giaovien WHERE MaGV = 'KTO_001'"));
+    auto b = open();
+    b->ThemHoso();
+    ASSERT_EQ(cell(*b, 1, "MaGV"), QStringLiteral("KTO_001"));
+    set(*b, 1, "Maso", QStringLiteral("cuc2"));
+    set(*b, 1, "Holot", QStringLiteral("Lê"));
+    set(*b, 1, "Ten", QStringLiteral("Cúc"));
+    ASSERT_TRUE(b->Save()) << boxes.texts.join(QLatin1Char('|')).toStdString();
+
+    try {
+        modMain::ChuyenDonvi({shown}, target);
+        ADD_FAILURE() << "moved the teacher who took the code";
+    } catch (const modMain::Moved &e) {
+        EXPECT_TRUE(e.text().contains(QStringLiteral("Lê Cúc (cuc)"))) << e.text().toStdString();
+        EXPECT_TRUE(e.text().contains(QStringLiteral("ở máy khác hoặc cửa sổ khác"))) << e.text().toStdString();
+    }
+    EXPECT_EQ(value(QStringLiteral("SELECT MaDV FROM Giaovien WHERE Maso = 'cuc2'")).toString(), QStringLiteral("KTO"));
+    a->SapxepDS(QStringLiteral("'','KTO'"), QStringLiteral("TT"), true, false);
+    modMain::ChuyenDonvi({modMain::Shown::fromMap(a->ShownRow(1))}, target);
+    EXPECT_EQ(value(QStringLiteral("SELECT MaDV FROM Giaovien WHERE Maso = 'cuc2'")).toString(), QStringLiteral("CNT"));
+}
 
 } // namespace teacher_list_test

@@ -93,6 +93,31 @@ void SmallDisk::empty()
     QFile::remove(filePath(QStringLiteral("filler")));
 }
 
+bool SmallDisk::setReadOnly(bool readOnly)
+{
+    return m_mounted
+           && QProcess::execute(QStringLiteral("mount"), {QStringLiteral("-o"), readOnly ? QStringLiteral("remount,ro") : QStringLiteral("remount,rw"),
+                                                          m_dir.path()})
+                  == 0;
+}
+
+AsOrdinaryUser::AsOrdinaryUser()
+{
+    if (::geteuid() != 0)
+        return;
+    // Effective ids only: the superuser's own ids stay, to come back.
+    m_switched = ::setegid(65534) == 0 && ::seteuid(65534) == 0;
+    EXPECT_TRUE(m_switched) << "could not take the rights of nobody";
+}
+
+AsOrdinaryUser::~AsOrdinaryUser()
+{
+    if (m_switched) {
+        [[maybe_unused]] const int u = ::seteuid(0);
+        [[maybe_unused]] const int g = ::setegid(0);
+    }
+}
+
 QString pdfText(const QString &file, const QStringList &options)
 {
     QProcess p;

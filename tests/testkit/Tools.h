@@ -48,12 +48,28 @@ public:
     // Fills the disk but for about room bytes (its pages are 4 KiB); empty() gives it back.
     void fill(qint64 room);
     void empty();
+    // Mounts it again read-only (true) or writable; false when that failed.
+    bool setReadOnly(bool readOnly);
 
 private:
     QTemporaryDir m_dir;
     std::string m_skip;
     bool m_mounted = false;
 };
+// The scope runs as an ordinary user: the superuser takes the rights of
+// "nobody", so that file rights and folders bind it as they bind a user;
+// any other user stays itself (its own rights already bind it).
+class AsOrdinaryUser {
+public:
+    AsOrdinaryUser();
+    ~AsOrdinaryUser();
+    AsOrdinaryUser(const AsOrdinaryUser &) = delete;
+    AsOrdinaryUser &operator=(const AsOrdinaryUser &) = delete;
+
+private:
+    bool m_switched = false;
+};
+
 // The text of a PDF as pdftotext gives it (options go before the file).
 QString pdfText(const QString &file, const QStringList &options = {});
 // Writes the workstation file of folder home so it opens the given database.

@@ -776,6 +776,9 @@ TEST_F(Road, BothProgramsPutBackAHalfSwappedFolderOrRefuseIt)
         now.remove(QStringLiteral(".netrenew-journal.Xy12Zq")); // a temporary journal is no journal: it may go
         auto expected = mixed;
         expected.remove(QStringLiteral(".netrenew-journal.Xy12Zq"));
+        // What the killed run had downloaded is of no use: it goes, the rest stays as it was.
+        for (auto it = expected.begin(); it != expected.end();)
+            it = it.key().startsWith(QLatin1String(".netrenew-staging")) ? expected.erase(it) : std::next(it);
         EXPECT_EQ(now, expected);
         // The user puts the journal right (here: the one the swap wrote); the next start recovers.
         putFile(updateswap::JournalPath(m_program.path()), "swap\n1\ta.dll\n1\tb.dat\n1\tCadmostel\n0\tnew.dll\n");

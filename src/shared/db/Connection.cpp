@@ -20,6 +20,10 @@
 #include <mutex>
 #include <sqlite3.h>
 
+#include <cerrno>
+#include <fcntl.h>
+#include <unistd.h>
+
 namespace db {
 
 namespace {
@@ -33,6 +37,111 @@ std::vector<std::function<void(void *)>> &sqliteInits()
 {
     static std::vector<std::function<void(void *)>> inits;
     return inits;
+}
+
+// What a failure of the embedded database's file was, told from SQLite's
+// result code and the system's error number it met.
+enum class Storage { None, Full, ReadOnlyDisk, ReadOnlyFile, ReadOnlyFolder, NoFolder, Unreadable, NotADatabase, Io };
+
+// Of a refused write or open: the file or its folder, and why.
+Storage refusedAt(const QString &file)
+{
+    const QFileInfo fi(file);
+    const QByteArray path = QFile::encodeName(fi.absoluteFilePath());
+    const QByteArray folder = QFile::encodeName(fi.absolutePath());
+    if (::faccessat(AT_FDCWD, folder.constData(), F_OK, AT_EACCESS) != 0)
+        return Storage::NoFolder;
+    if (::faccessat(AT_FDCWD, path.constData(), F_OK, AT_EACCESS) == 0) {
+        if (::faccessat(AT_FDCWD, path.constData(), R_OK, AT_EACCESS) != 0)
+            return Storage::Unreadable;
+        if (::faccessat(AT_FDCWD, path.constData(), W_OK, AT_EACCESS) != 0)
+            return errno == EROFS ? Storage::ReadOnlyDisk : Storage::ReadOnlyFile;
+    }
+    // SQLite makes its journal files beside the database.
+    if (::faccessat(AT_FDCWD, folder.constData(), W_OK, AT_EACCESS) != 0)
+        return errno == EROFS ? Storage::ReadOnlyDisk : Storage::ReadOnlyFolder;
+    return Storage::None;
+}
+
+Storage storageOf(int resultCode, int systemError, const QString &file)
+{
+    const int primary = resultCode & 0xff;
+    if (primary == SQLITE_FULL || systemError == ENOSPC || systemError == EDQUOT)
+        return Storage::Full;
+    if (systemError == EROFS)
+        return Storage::ReadOnlyDisk;
+    if (primary == SQLITE_NOTADB || primary == SQLITE_CORRUPT)
+        return Storage::NotADatabase;
+    if (primary == SQLITE_READONLY || primary == SQLITE_CANTOPEN || primary == SQLITE_PERM || systemError == EACCES
+        || systemError == EPERM) {
+        const Storage at = refusedAt(file);
+        if (at != Storage::None)
+            return at;
+    }
+    if (primary == SQLITE_IOERR || primary == SQLITE_CANTOPEN)
+        return Storage::Io;
+    return Storage::None;
+}
+
+QString shown(const QString &path)
+{
+    return QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath());
+}
+
+// The cause, to follow "không ghi được vào cơ sở dữ liệu: ".
+QString storageCause(Storage s, const QString &file)
+{
+    switch (s) {
+    case Storage::None:
+        break;
+    case Storage::Full:
+        return QStringLiteral("ổ đĩa đã đầy (không còn chỗ trống)");
+    case Storage::ReadOnlyDisk:
+        return QStringLiteral("ổ đĩa chứa tệp %1 chỉ cho phép đọc").arg(shown(file));
+    case Storage::ReadOnlyFile:
+        return QStringLiteral("tệp %1 chỉ cho phép đọc").arg(shown(file));
+    case Storage::ReadOnlyFolder:
+        return QStringLiteral("không ghi được vào thư mục %1 (cơ sở dữ liệu ghi các tệp nhật ký bên cạnh tệp dữ liệu)")
+            .arg(shown(QFileInfo(file).absolutePath()));
+    case Storage::NoFolder:
+        return QStringLiteral("không tìm thấy thư mục %1").arg(shown(QFileInfo(file).absolutePath()));
+    case Storage::Unreadable:
+        return QStringLiteral("không đọc được tệp %1").arg(shown(file));
+    case Storage::NotADatabase:
+        return QStringLiteral("tệp %1 không phải là cơ sở dữ liệu hoặc đã hỏng").arg(shown(file));
+    case Storage::Io:
+        return QStringLiteral("lỗi đọc ghi của ổ đĩa");
+    }
+    return {};
+}
+
+// Why the database could not be opened, as a sentence.
+QString openSentence(Storage s, const QString &file)
+{
+    switch (s) {
+    case Storage::NotADatabase:
+        return QStringLiteral("Tệp %1 không phải là cơ sở dữ liệu hoặc đã hỏng.").arg(shown(file));
+    case Storage::Unreadable:
+        return QStringLiteral("Không đọc được tệp cơ sở dữ liệu %1.").arg(shown(file));
+    case Storage::NoFolder:
+        return QStringLiteral("Không tìm thấy thư mục %1.").arg(shown(QFileInfo(file).absolutePath()));
+    case Storage::ReadOnlyFile:
+    case Storage::ReadOnlyDisk:
+        return QStringLiteral("Không mở được cơ sở dữ liệu %1: %2; chương trình cần ghi vào tệp này (nhật ký đăng nhập, "
+                              "các lần nâng cấp). Hãy cho phép ghi tệp rồi mở lại.")
+            .arg(shown(file), storageCause(s, file));
+    case Storage::None:
+        return QStringLiteral("Không mở được cơ sở dữ liệu %1.").arg(shown(file));
+    default:
+        break;
+    }
+    return QStringLiteral("Không mở được cơ sở dữ liệu %1: %2.").arg(shown(file), storageCause(s, file));
+}
+
+Storage &lastStorage()
+{
+    static thread_local Storage s = Storage::None;
+    return s;
 }
 } // namespace
 
@@ -176,6 +285,8 @@ void Connection::setApplicationName(const QString &name)
 QString Connection::open(const ConnectionSettings &settings)
 {
     close();
+    m_openProblem.clear();
+    m_openCause.clear();
     m_settings = settings;
     QString error;
     {
@@ -230,10 +341,37 @@ QString Connection::open(const ConnectionSettings &settings)
             error = e.databaseText().isEmpty() ? e.text() : e.databaseText();
             if (error.trimmed().isEmpty())
                 error = QStringLiteral("Không mở được cơ sở dữ liệu.");
+            if (m_engine == Engine::SQLite) {
+                const Storage st = storageOf(e.nativeErrorCode().toInt(), 0, m_sqliteFile);
+                m_openProblem = openSentence(st, m_sqliteFile);
+                m_openCause = storageCause(st, m_sqliteFile);
+            }
+        } else if (m_engine == Engine::SQLite) {
+            const QVariant h = db.driver()->handle();
+            if (h.isValid() && qstrcmp(h.typeName(), "sqlite3*") == 0)
+                m_sqlite = *static_cast<sqlite3 *const *>(h.data());
+            // SQLite opens a file it may not write for reading only: every
+            // start and sign-in would then fail at its first write.
+            if (m_sqlite && sqlite3_db_readonly(m_sqlite, "main") == 1) {
+                Storage st = refusedAt(m_sqliteFile);
+                if (st != Storage::ReadOnlyDisk && st != Storage::ReadOnlyFolder)
+                    st = Storage::ReadOnlyFile;
+                m_openProblem = openSentence(st, m_sqliteFile);
+                m_openCause = storageCause(st, m_sqliteFile);
+                error = QStringLiteral("attempt to open a read-only database file");
+            }
         }
     }
-    if (!error.isEmpty())
+    if (!error.isEmpty()) {
+        // A file opened for reading only is closed again.
+        if (m_engine == Engine::SQLite && m_sqlite) {
+            const QString problem = m_openProblem, cause = m_openCause;
+            close();
+            m_openProblem = problem;
+            m_openCause = cause;
+        }
         return error;
+    }
     try {
         if (m_engine == Engine::SQLite) {
             exec(QStringLiteral("PRAGMA foreign_keys = ON"));
@@ -254,6 +392,10 @@ QString Connection::open(const ConnectionSettings &settings)
             exec(QStringLiteral("SET client_min_messages = warning"));
         }
     } catch (const DbError &e) {
+        if (m_engine == Engine::SQLite) {
+            m_openProblem = openSentence(lastStorage(), m_sqliteFile);
+            m_openCause = storageCause(lastStorage(), m_sqliteFile);
+        }
         return e.text();
     }
     return {};
@@ -472,7 +614,8 @@ Failure failureOf(Engine engine, const QSqlError &error, const QString &text)
     if (text.startsWith(QLatin1String("no such column")) || text.startsWith(QLatin1String("no such table"))
         || text.contains(QLatin1String("has no column named")))
         return Failure::Schema;
-    if (n == 8 || n == 10 || n == 13 || n == 14)
+    if (n == SQLITE_READONLY || n == SQLITE_IOERR || n == SQLITE_CORRUPT || n == SQLITE_FULL || n == SQLITE_CANTOPEN
+        || n == SQLITE_NOTADB)
         return Failure::Storage;
     return Failure::Other;
 }
@@ -515,6 +658,17 @@ void Connection::fail(const QSqlError &error, const QString &sql)
     // asks again.
     if (failure == Failure::Schema)
         resetCaches();
+    // A full disk, a read-only file: the window says which, from the error.
+    lastStorage() = Storage::None;
+    QString cause;
+    if (failure == Failure::Storage && m_engine == Engine::SQLite) {
+        lastStorage() = storageOf(error.nativeErrorCode().toInt(), m_sqlite ? sqlite3_system_errno(m_sqlite) : 0, m_sqliteFile);
+        cause = storageCause(lastStorage(), m_sqliteFile);
+    } else if (failure == Failure::Storage && error.nativeErrorCode() == QLatin1String("53100")) {
+        cause = QStringLiteral("ổ đĩa của máy chủ cơ sở dữ liệu đã đầy");
+    }
+    if (!cause.isEmpty())
+        throw DbError(QStringLiteral("Không ghi được vào cơ sở dữ liệu: %1. Thao tác chưa được thực hiện.").arg(cause), text, cause);
     throw DbError(failureText(failure), text);
 }
 

@@ -45,7 +45,17 @@ public:
     Connection &operator=(const Connection &) = delete;
 
     // Opens (or reopens) the connection; returns "" or the first error's text.
+    // A database file that this program cannot write (read-only, on a
+    // read-only disk) is not opened: every start and sign-in writes.
     QString open(const ConnectionSettings &settings);
+    // Why the last open() of the embedded database failed, in the user's
+    // words, from the failure itself: a sentence naming the file and the
+    // cause (a full disk, a read-only file, folder or disk, no folder, a
+    // file that is no database), or that it could not be opened. "" when it
+    // opened, and for the server.
+    const QString &openProblem() const { return m_openProblem; }
+    // The cause alone, "" when the failure did not say one.
+    const QString &openCause() const { return m_openCause; }
     void close();
     bool isOpen() const;
     Engine engine() const { return m_engine; }
@@ -178,6 +188,7 @@ private:
     Engine m_engine = Engine::None;
     ConnectionSettings m_settings;
     QString m_sqliteFile;
+    QString m_openProblem, m_openCause;
     int m_depth = 0;
     // Prepared statements by text, the least recently used dropped first.
     static constexpr int kStatementCacheSize = 96;

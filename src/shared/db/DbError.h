@@ -34,6 +34,13 @@ public:
     {
     }
 
+    // A failure of the database's storage whose cause is known, in the
+    // user's words ("ổ đĩa đã đầy (không còn chỗ trống)", ...): cause().
+    DbError(const QString &text, const QString &serverText, const QString &cause)
+        : std::runtime_error(text.toStdString()), m_text(text), m_server(serverText), m_cause(cause)
+    {
+    }
+
     // The same clash worded by the routine or window it happened in.
     DbError(const DbError &clash, const QString &text)
         : std::runtime_error(text.toStdString()), m_text(text), m_server(clash.serverText()), m_kind(clash.kind())
@@ -44,6 +51,9 @@ public:
     Kind kind() const { return m_kind; }
     bool isClash() const { return m_kind == Kind::Duplicate || m_kind == Kind::Busy || m_kind == Kind::Reference; }
     QString serverText() const { return m_server.isEmpty() ? m_text : m_server; }
+    // Why the storage failed, in the user's words, when it said why (a full
+    // disk, a read-only file, folder or disk, a file that is no database); "" else.
+    QString cause() const { return m_cause; }
 
     // What a window shows for a refused constraint or a clash when it has no
     // message of its own.
@@ -82,6 +92,7 @@ public:
 private:
     QString m_text;
     QString m_server;
+    QString m_cause;
     Kind m_kind = Kind::Other;
 };
 

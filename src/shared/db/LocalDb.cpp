@@ -2,6 +2,7 @@
 
 #include "shared/Globals.h"
 #include "shared/Paths.h"
+#include "shared/db/OpenError.h"
 
 #include <QFileInfo>
 #include <QMutex>
@@ -76,7 +77,7 @@ void Create()
     s.database = file;
     const QString err = local.open(s);
     if (!err.isEmpty())
-        throw db::DbError(err);
+        throw db::openError(local, err);
     EnsureTables(local);
     local.close();
 }
@@ -88,7 +89,7 @@ void Open()
         s.database = File();
         const QString err = gLocalDB.open(s);
         if (!err.isEmpty())
-            throw db::DbError(err);
+            throw db::openError(gLocalDB, err);
     }
     EnsureTables(gLocalDB);
 }
