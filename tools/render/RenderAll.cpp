@@ -202,9 +202,8 @@ void writeLaid(const report::Report &r, const QVector<report::Page> &pages, cons
         }
         laid.letterhead = lines;
     }
-    QFile f(readcheck::laidPath(pdf));
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(QJsonDocument(laid.toJson()).toJson()) < 0 || !f.flush())
-        throw std::runtime_error(QStringLiteral("cannot write %1: %2").arg(f.fileName(), f.errorString()).toStdString());
+    if (const filewrite::Written w = filewrite::writeFile(readcheck::laidPath(pdf), QJsonDocument(laid.toJson()).toJson()); !w)
+        throw std::runtime_error(w.error.toStdString());
 }
 
 } // namespace
