@@ -204,23 +204,15 @@ TEST_F(RenderAll, EveryReportInBothLanguagesPrintsWithoutALayoutFault)
 
 // The same reports read back from their PDFs as a reader does (the check
 // that does not rely on the layout's own account): nothing found in either
-// language, nor between an English report and its Vietnamese. A last page
-// that the layout does not yet balance back (a master's transcript's sixth
-// row with its committee) is counted but not yet failed.
+// language, nor between an English report and its Vietnamese.
 TEST_F(RenderAll, AReaderFindsNothingWrongOnThePrintedPages)
 {
     const testkit::ToolRun check = testkit::runTool(QStringLiteral("cadmostel-readcheck"),
                                                     {QStringLiteral("--verbose"), pdfFolder(QStringLiteral("vi")), pdfFolder(QStringLiteral("en"))},
                                                     600000);
-    ASSERT_TRUE(check.exitCode == 0 || check.exitCode == 1) << check.out.toStdString() << check.err.toStdString();
-    const QRegularExpressionMatch total =
-        QRegularExpression(QStringLiteral("readcheck: [1-9]\\d+ reports, \\d+ pages, \\d+ findings: (.*)")).match(check.out);
-    ASSERT_TRUE(total.hasMatch()) << check.out.toStdString();
-    for (const QString &kind : total.captured(1).split(QStringLiteral(", "))) {
-        if (kind.startsWith(QLatin1String("stranded last page")))
-            continue;
-        EXPECT_TRUE(kind.endsWith(QLatin1String(" 0"))) << kind.toStdString() << "\n" << check.out.toStdString();
-    }
+    EXPECT_EQ(check.exitCode, 0) << check.out.toStdString() << check.err.toStdString();
+    EXPECT_TRUE(check.out.contains(QRegularExpression(QStringLiteral("readcheck: [1-9]\\d+ reports, \\d+ pages, 0 findings"))))
+        << check.out.toStdString();
 }
 
 TEST_F(RenderAll, EveryReportPrintsOnItsStoredPaperUnlessTheAuditSaysWhyItTurnedIt)
