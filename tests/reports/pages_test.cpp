@@ -7,6 +7,7 @@
 #include "reports/Layout.h"
 #include "reports/LayoutAudit.h"
 #include "reports/TextFit.h"
+#include "shared/Globals.h"
 
 #include <QRegularExpression>
 #include <gtest/gtest.h>
@@ -885,8 +886,11 @@ TEST(Pages, EnglishHeadingsWrapSoASheetPrintsOnThePaperAndSheetsOfItsVietnamese)
     // would need more than the page and turn it. They break instead, as
     // the Vietnamese headings wrap between their words.
     QVector<int> sheets;
+    const bool was = gTiengViet;
     for (const bool english : {false, true}) {
         SCOPED_TRACE(english ? "English" : "Vietnamese");
+        // The report's language, as a report sets it when it loads its texts.
+        gTiengViet = !english;
         Summary r(english);
         const QVector<Page> pages = Layout(r).run();
         sheets << int(pages.size());
@@ -913,6 +917,7 @@ TEST(Pages, EnglishHeadingsWrapSoASheetPrintsOnThePaperAndSheetsOfItsVietnamese)
         }
         EXPECT_TRUE(r.layoutFaults().empty()) << described(r).toStdString();
     }
+    gTiengViet = was;
     EXPECT_EQ(sheets.first(), 1);
     EXPECT_EQ(sheets.last(), sheets.first());
 }

@@ -1,8 +1,9 @@
 // Every report of the program, as cadmostel-render --all prints it with the
 // samples each show-routine registers, on a small generated institution in
-// Vietnamese and in English: the layout audit finds nothing, and the reports
-// that used to lose text read back with pdftotext -bbox with every word
-// inside the printable area and their longest values whole.
+// Vietnamese and in English: the layout audit finds nothing, a reader-side
+// check of the PDFs finds nothing, and the reports that used to lose text
+// read back with pdftotext -bbox with every word inside the printable area
+// and their longest values whole.
 #include "reports/PaperSizes.h"
 #include "reports/ReportText.h"
 #include "shared/db/Connection.h"
@@ -201,6 +202,19 @@ TEST_F(RenderAll, EveryReportInBothLanguagesPrintsWithoutALayoutFault)
                 << run.out.toStdString();
             EXPECT_GT(run.out.count(QStringLiteral("layout: 0 faults")), 40) << run.out.toStdString();
         }
+}
+
+// The same reports read back from their PDFs as a reader does (the check
+// that does not rely on the layout's own account): nothing found in either
+// language, nor between an English report and its Vietnamese.
+TEST_F(RenderAll, AReaderFindsNothingWrongOnThePrintedPages)
+{
+    const testkit::ToolRun check = testkit::runTool(QStringLiteral("cadmostel-readcheck"),
+                                                    {QStringLiteral("--verbose"), pdfFolder(QStringLiteral("vi")), pdfFolder(QStringLiteral("en"))},
+                                                    600000);
+    EXPECT_EQ(check.exitCode, 0) << check.out.toStdString() << check.err.toStdString();
+    EXPECT_TRUE(check.out.contains(QRegularExpression(QStringLiteral("readcheck: [1-9]\\d+ reports, \\d+ pages, 0 findings"))))
+        << check.out.toStdString();
 }
 
 TEST_F(RenderAll, EveryReportPrintsOnItsStoredPaperUnlessTheAuditSaysWhyItTurnedIt)
