@@ -486,7 +486,8 @@ bool RecordForm::cmdSave_Click()
 
 void RecordForm::offerReload(const recordsave::Stale &stale, const QString &outcome)
 {
-    const bool deleted = stale.kind() == recordsave::Stale::Deleted;
+    // Another person under the record's code is no reload of this record.
+    const bool deleted = stale.kind() == recordsave::Stale::Deleted || recordsave::personChanged(stale);
     recordsave::refuse(stale, shownIdentity(), [this, deleted] {
         listwin::BusyScope busy([this](bool on) { SetBusy(on); });
         clearRecord();

@@ -123,7 +123,7 @@ ListData ReadList(const QVector<ListColumn> &columns, const QVector<LookupItems>
     for (int i = 0; i < columns.size(); ++i)
         select += QStringLiteral(", S.%1 AS C%2").arg(db::checkedColumn(gConnection, kSinhvien, columns.at(i).key)).arg(i);
     const int ttAt = 6 + int(columns.size());
-    select += QStringLiteral(", S.TT");
+    select += QStringLiteral(", S.TT, ") + persons::columns(QStringLiteral("S"));
     db::Params params;
     const QString in = db::codelist::in(gConnection, QStringLiteral("S.MaL"), classes, params);
     QVector<QPair<QString, QVariant>> order;
@@ -142,6 +142,7 @@ ListData ReadList(const QVector<ListColumn> &columns, const QVector<LookupItems>
             const QString maSV = q.value(0).toString();
             data.allCodes << maSV;
             order.append({maSV, q.value(ttAt)});
+            persons::add(data.persons, persons::fromQuery(q, ttAt + 1, maSV));
             const int tinhtrang = q.value(2).isNull() ? 0 : q.value(2).toInt();
             if (!shown.contains(tinhtrang))
                 return;

@@ -252,6 +252,7 @@ try {
         Grid->setCurrentCell(chosen, std::max(2, Grid->Col()));
     HienCotCodinh(true);
     Grid->MarkLoaded();
+    SavedRows.setPersons(data.persons);
     KeepOrder(ttMaSV);
 } catch (const db::DbError &e) {
     listwin::ShowLoadError(e);

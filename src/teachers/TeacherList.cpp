@@ -130,7 +130,7 @@ ListData ReadList(const QVector<ListColumn> &columns, const QVector<LookupItems>
     for (int i = 0; i < columns.size(); ++i)
         select += QStringLiteral(", %1 AS C%2").arg(db::checkedColumn(gConnection, kGiaovien, columns.at(i).key)).arg(i);
     const int unitAt = shownFrom + int(columns.size());
-    select += QStringLiteral(", MaDV");
+    select += QStringLiteral(", MaDV, ") + persons::columns();
     db::Params params;
     const QString in = db::codelist::in(gConnection, QStringLiteral("MaDV"), units, params);
     QVector<bool> dates;
@@ -150,6 +150,7 @@ ListData ReadList(const QVector<ListColumn> &columns, const QVector<LookupItems>
                             if (!login.isNull())
                                 clashes.append({r.maGV, {q.value(1).toString(), login.toString()}});
                             data.codes << r.maGV;
+                            persons::add(data.persons, persons::fromQuery(q, unitAt + 1, r.maGV));
                             data.rows << std::move(r);
                         });
     std::sort(data.codes.begin(), data.codes.end());
