@@ -4,6 +4,7 @@
 
 #include "shared/db/Dialect.h"
 #include "shared/db/Recordset.h"
+#include "shared/db/DbError.h"
 #include "shared/db/Value.h"
 #include "shared/db/WriteGuard.h"
 
@@ -39,7 +40,35 @@ QStringList differing(const Snapshot &was, const Snapshot &now)
             out << it.key();
     return out;
 }
+
+// A person's record is compared with his identity as loaded; a snapshot
+// that lacks it cannot say whether the code still names him.
+void requireIdentity(const QString &table, const QStringList &keyColumns, const Snapshot &loaded)
+{
+    const std::optional<persons::Kind> kind = persons::kindOfTable(table);
+    if (!kind || keyColumns.size() != 1 || keyColumns.first().compare(persons::keyColumn(*kind), Qt::CaseInsensitive) != 0
+        || loaded.isEmpty())
+        return;
+    for (const QString &c : persons::columnNames())
+        if (!loaded.contains(c.toLower()))
+            throw db::DbError(QStringLiteral("Không đối chiếu được người đã mở với dữ liệu đang lưu (thiếu %1). Dữ liệu chưa được lưu.")
+                                  .arg(c));
+}
 } // namespace
+
+persons::Identity identityOf(const Snapshot &loaded, const QString &code)
+{
+    const auto v = [&loaded](const char *name) { return loaded.value(QString::fromLatin1(name)); };
+    return persons::fromValues(code, v("maso"), v("holot"), v("ten"), v("ngaysinh"));
+}
+
+bool personChanged(const Stale &stale)
+{
+    for (const QString &c : persons::columnNames())
+        if (stale.columns().contains(c, Qt::CaseInsensitive))
+            return true;
+    return false;
+}
 
 Refused::Refused(const QString &text, const QString &column)
     : std::runtime_error(text.toStdString()), m_text(text), m_column(column)
@@ -57,6 +86,7 @@ void requireAsLoaded(db::Connection &c, const QString &table, const QString &key
                                     {code});
     if (held.isNull())
         throw Stale(Stale::Deleted, code);
+    requireIdentity(table, {keyColumn}, loaded);
     const QStringList changed = differing(loaded, read());
     if (!changed.isEmpty())
         throw Stale(Stale::Changed, code, changed);
@@ -145,6 +175,10 @@ void requireRowAsLoaded(db::Connection &c, const RowRef &row, const Snapshot &lo
 {
     if (loaded.isEmpty())
         throw Stale(Stale::Deleted, row.code());
+    QStringList keyColumns;
+    for (const auto &k : row.key)
+        keyColumns << k.first;
+    requireIdentity(row.table, keyColumns, loaded);
     // The snapshot's names are lower case; both engines take them so.
     const QStringList columns = loaded.keys();
     db::Params p;

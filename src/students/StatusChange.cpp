@@ -111,9 +111,10 @@ recordsave::Snapshot LoadedOf(const QString &maSV)
 {
     recordsave::Snapshot s = recordsave::readRow(
         gConnection, {QStringLiteral("Sinhvien"), {{QStringLiteral("MaSV"), maSV}}},
-        {QStringLiteral("Tinhtrang"), QStringLiteral("QD"), QStringLiteral("NgaykyQD"), QStringLiteral("NguoikyQD"),
-         QStringLiteral("Sohieu"), QStringLiteral("Ngayky"), QStringLiteral("Nguoiky"), QStringLiteral("Sovaoso"),
-         QStringLiteral("MaHKTN")});
+        QStringList{QStringLiteral("Tinhtrang"), QStringLiteral("QD"), QStringLiteral("NgaykyQD"), QStringLiteral("NguoikyQD"),
+                    QStringLiteral("Sohieu"), QStringLiteral("Ngayky"), QStringLiteral("Nguoiky"), QStringLiteral("Sovaoso"),
+                    QStringLiteral("MaHKTN")}
+            + persons::columnNames());
     if (s.isEmpty())
         return s;
     const int status = db::Value(s.value(QStringLiteral("tinhtrang"))).toInt();

@@ -143,6 +143,7 @@ ListData ReadList(const QVector<ListColumn> &columns, const QVector<LookupItems>
             const QString maSV = q.value(0).toString();
             data.allCodes << maSV;
             order.append({maSV, q.value(ttAt)});
+            persons::add(data.persons, persons::fromQuery(q, ttAt + 1, maSV));
             const int tinhtrang = q.value(2).isNull() ? 0 : q.value(2).toInt();
             if (!shown.contains(tinhtrang))
                 return;

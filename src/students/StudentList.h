@@ -75,6 +75,8 @@ struct ListData {
     // The stored place (TT) of every student of the classes, as the order's
     // save compares it: read with the rows, so the two cannot differ.
     QHash<QString, QString> order;
+    // Who each student is, read with the rows (a code is reused at once).
+    persons::Loaded persons;
 };
 // One query for the students, one for the status decisions of those on
 // leave or dropped out; lookup names come from the items already loaded.

@@ -519,6 +519,9 @@ QStringList snapshotColumns(const FieldSet &fields)
                         QStringLiteral("Hinh_anh")};
     columns += fields.columns;
     columns += fields.lookups;
+    // Who the record is, whatever fields the form shows: a code is reused at once.
+    columns += persons::columnNames();
+    columns.removeDuplicates();
     return columns;
 }
 
@@ -789,6 +792,9 @@ bool DeleteSubRow(Sub s, qint64 id, const QString &maSV, const recordsave::Snaps
     const db::WritePlan plan{QStringLiteral("history row delete"), {{TableOf(s), student}, {QStringLiteral("Sinhvien"), student}}, {}, {}};
     const QString key = snapshotKey(s, QString::number(id));
     const auto recheck = [&] {
+        // The student the form showed, not whoever holds his code now.
+        if (!persons::notAsLoaded(gConnection, persons::Kind::Student, {recordsave::identityOf(loaded, maSV)}).isEmpty())
+            throw recordsave::Stale(recordsave::Stale::Changed, maSV, persons::columnNames());
         const auto was = loaded.constFind(key);
         if (was == loaded.cend())
             return;

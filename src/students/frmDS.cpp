@@ -262,6 +262,7 @@ void frmDS::loadRows()
         Grid->setCurrentCell(chosen, std::max(2, Grid->Col()));
     HienCotCodinh(true);
     Grid->MarkLoaded();
+    SavedRows.setPersons(data.persons);
     KeepOrder(ttMaSV);
 }
 

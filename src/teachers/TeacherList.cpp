@@ -155,6 +155,7 @@ ListData ReadList(const QVector<ListColumn> &columns, const QVector<LookupItems>
                             if (!login.isNull())
                                 clashes.append({r.maGV, {q.value(1).toString(), login.toString()}});
                             data.codes << r.maGV;
+                            persons::add(data.persons, persons::fromQuery(q, unitAt + 1, r.maGV));
                             data.rows << std::move(r);
                         });
     std::sort(data.codes.begin(), data.codes.end());

@@ -52,6 +52,8 @@ struct ListData {
     // compares with (gridsave::orderAsRead).
     QVector<QPair<QString, QVariant>> order;
     QString clashes;               // the warning of logins equal to a staff name ("" for none)
+    // Who each teacher is, read with the rows (a code is reused at once).
+    persons::Loaded persons;
 };
 // One query: the teachers of the units in the order given, with their stored
 // order and whether their login is a staff name; lookup names come from the

@@ -122,6 +122,8 @@ recordsave::Snapshot SnapshotOf(const LoadedRecord &r)
         columns << b.column;
     for (const LookupBox &b : LookupBoxes())
         columns << b.column;
+    // Who the record is: a deleted teacher's code goes to the unit's next new teacher.
+    columns << persons::columnNames();
     for (const QString &c : std::as_const(columns))
         s.insert(c.toLower(), recordsave::comparable(r.field(c)));
     // The grids' rows are written again whole, in their order.

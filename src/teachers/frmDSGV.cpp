@@ -246,6 +246,7 @@ void frmDSGV::loadRows()
     if (chosen > 0)
         Grid->setCurrentCell(chosen, std::max(2, Grid->Col()));
     Grid->MarkLoaded();
+    SavedRows.setPersons(data.persons);
     m_order.clear();
     m_orderRead = std::move(data.order);
     // Logins stored before staff names and logins were kept apart lock their

@@ -263,7 +263,7 @@ TEST_P(StudentList, NewRowsAreSavedWithCodesHistoryLogAndTotal)
 
     // A saved row saved again is updated, not inserted, and logs nothing.
     set(*w, 3, "Ten", QStringLiteral("Đạt"));
-    ASSERT_TRUE(w->Save());
+    ASSERT_TRUE(w->Save()) << boxes.texts.join(QLatin1Char('|')).toStdString();
     EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM Sinhvien")), 3);
     EXPECT_EQ(value(QStringLiteral("SELECT Ten FROM Sinhvien WHERE MaSV = 'C23CNT01_002'")).toString(), QStringLiteral("Đạt"));
     EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM Nhatky")), 1);
@@ -667,7 +667,7 @@ TEST_P(StudentList, OneStudentsDeleteRefusesARecordChangedElsewhere)
     auto w = open();
     testkit::seeded(conn(), QStringLiteral("UPDATE Sinhvien SET Holot = 'Trần' WHERE MaSV = 'C23CNT01_001'"));
     EXPECT_FALSE(w->XoaSV(QStringLiteral("C23CNT01_001")));
-    EXPECT_TRUE(boxes.saw(QStringLiteral("vừa được sửa hoặc xóa ở máy khác")));
+    EXPECT_TRUE(boxes.saw(QStringLiteral("ở máy khác hoặc cửa sổ khác")));
     EXPECT_EQ(value(QStringLiteral("SELECT Holot FROM Sinhvien WHERE MaSV = 'C23CNT01_001'")).toString(), QStringLiteral("Trần"));
     // Deleted elsewhere meanwhile: refused too, never reported as done.
     testkit::seeded(conn(), QStringLiteral("DELETE FROM Sinhvien WHERE MaSV = 'C23CNT01_002'"));
@@ -700,7 +700,8 @@ TEST_P(StudentList, AStaleEditOfAMovedStudentIsRefusedAsChangedElsewhere)
     boxes.texts.clear();
     EXPECT_FALSE(a->Save());
     ASSERT_EQ(boxes.texts.size(), 1) << boxes.texts.join(QLatin1Char('|')).toStdString();
-    EXPECT_TRUE(boxes.texts.at(0).contains(QStringLiteral("Nguyễn Văn Ân (CNT2301)"))) << boxes.texts.at(0).toStdString();
+    // Named as the list showed him, before the user's edit.
+    EXPECT_TRUE(boxes.texts.at(0).contains(QStringLiteral("Nguyễn Văn An (CNT2301)"))) << boxes.texts.at(0).toStdString();
     EXPECT_TRUE(boxes.texts.at(0).contains(QStringLiteral("ở máy khác hoặc cửa sổ khác"))) << boxes.texts.at(0).toStdString();
     EXPECT_TRUE(boxes.texts.at(0).contains(listwin::ReloadNowQuestion())) << boxes.texts.at(0).toStdString();
     EXPECT_TRUE(a->DaSua()) << "No keeps the edit";

@@ -168,6 +168,9 @@ Table makeOrderTable(const QString &table, const QString &keyColumn, const QVect
     c.lockTable = table;
     c.lockKey = keyColumn;
     Table t = columnsTable(c, staleText);
+    // An order compares the places its list showed (settleOrder); its rows
+    // are made from codes and places and carry no person to compare.
+    t.person.reset();
     if (!group.isEmpty()) {
         // The rows the list does not show are read too: locked with the
         // listed ones, in one statement, by the table's owner rule.
