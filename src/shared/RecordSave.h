@@ -66,7 +66,8 @@ private:
 // Inside the save's (delete's) transaction: holds the record's row against
 // other workstations' writes until the transaction ends (for a delete also
 // against writes of rows that name it), then compares what is stored now, as
-// read() gives it, with what the window loaded. Throws Stale. table and
+// read() gives it, with what the window loaded. Throws Stale; Refused when
+// the snapshot loaded is empty (a compare of nothing). table and
 // keyColumn come from the program. Once it passed, the rest of the transaction
 // is the record save's (a write scope) for writes of table and of the tables
 // named in alsoWrites (the record's sub-tables), and of no other.
