@@ -3,6 +3,7 @@
 #include "shared/StaleRefusal.h"
 
 #include "shared/db/Dialect.h"
+#include "shared/db/LockedWrite.h"
 #include "shared/db/Recordset.h"
 #include "shared/db/DbError.h"
 #include "shared/db/Value.h"
@@ -79,6 +80,9 @@ void requireAsLoaded(db::Connection &c, const QString &table, const QString &key
                      const Snapshot &loaded, const std::function<Snapshot()> &read, bool deleting,
                      const QStringList &alsoWrites)
 {
+    // A snapshot that holds nothing compares nothing.
+    if (loaded.isEmpty())
+        throw Refused(db::nothingHeldText());
     const db::Value held = c.scalar(QStringLiteral("SELECT %1 FROM %2 WHERE %1 = ?%3")
                                         .arg(keyColumn, table,
                                              db::dialect::rowLockClause(c, deleting ? db::dialect::RowLock::Delete
@@ -92,15 +96,16 @@ void requireAsLoaded(db::Connection &c, const QString &table, const QString &key
         throw Stale(Stale::Changed, code, changed);
     // The record is held and as loaded: the caller's writes that follow in
     // this transaction are the record save's.
-    db::WriteScope::coverTransaction(c, QStringLiteral("record save: ") + table, QStringList{table} + alsoWrites);
+    const db::WriteScope cover(c, QStringLiteral("record save: ") + table, QStringList{table} + alsoWrites,
+                               db::WriteScope::Writes::Any, db::WriteScope::Until::TransactionEnds);
 }
 
 void adding(db::Connection &c, const QStringList &tables)
 {
     // Nothing stored to compare: the rest of the transaction adds rows, and
     // rewrites or deletes none.
-    db::WriteScope::coverTransaction(c, QStringLiteral("record add: ") + tables.value(0), tables,
-                                     db::WriteScope::Writes::AddsOnly);
+    const db::WriteScope cover(c, QStringLiteral("record add: ") + tables.value(0), tables, db::WriteScope::Writes::AddsOnly,
+                               db::WriteScope::Until::TransactionEnds);
 }
 
 void requireParents(db::Connection &c, const QVector<Parent> &parents)
@@ -190,7 +195,8 @@ void requireRowAsLoaded(db::Connection &c, const RowRef &row, const Snapshot &lo
     const QStringList changed = differing(loaded, snapshotOf(rs, int(row.key.size()), columns));
     if (!changed.isEmpty())
         throw Stale(Stale::Changed, row.code(), changed);
-    db::WriteScope::coverTransaction(c, QStringLiteral("record save: ") + row.table, QStringList{row.table} + alsoWrites);
+    const db::WriteScope cover(c, QStringLiteral("record save: ") + row.table, QStringList{row.table} + alsoWrites,
+                               db::WriteScope::Writes::Any, db::WriteScope::Until::TransactionEnds);
 }
 
 bool refuse(const Stale &stale, const QString &what, const std::function<void()> &reload, const QString &notDone)

@@ -77,7 +77,8 @@ bool personChanged(const Stale &stale);
 // other workstations' writes until the transaction ends (for a delete also
 // against writes of rows that name it), then compares what is stored now, as
 // read() gives it, with what the window loaded (a person's record: with his
-// identity, which loaded must hold, else db::DbError). Throws Stale. table and
+// identity, which loaded must hold, else db::DbError). Throws Stale; Refused
+// when the snapshot loaded is empty (a compare of nothing). table and
 // keyColumn come from the program. Once it passed, the rest of the transaction
 // is the record save's (a write scope) for writes of table and of the tables
 // named in alsoWrites (the record's sub-tables), and of no other.

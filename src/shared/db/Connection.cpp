@@ -708,6 +708,8 @@ QSqlQuery Connection::run(const QString &sql, const Params &params, bool forward
     if (params.isEmpty()) {
         if (!q.exec(sql))
             fail(q.lastError(), sql);
+        if (writeguard::on())
+            writeguard::ran(*this);
         return q;
     }
     if (!q.prepare(sql))
@@ -716,6 +718,8 @@ QSqlQuery Connection::run(const QString &sql, const Params &params, bool forward
         q.addBindValue(bindable(p));
     if (!q.exec())
         fail(q.lastError(), sql);
+    if (writeguard::on())
+        writeguard::ran(*this);
     return q;
 }
 
@@ -755,6 +759,8 @@ int Connection::exec(const QString &sql, const Params &params)
         q.finish();
         fail(e, sql);
     }
+    if (writeguard::on())
+        writeguard::ran(*this);
     const int n = q.numRowsAffected();
     q.finish();
     return n;
@@ -856,6 +862,8 @@ void Connection::withSqlite(const QString &sql, const Params &params,
             failSqlite("Unable to bind parameters", sql);
     ++s_sent;
     use(s->stmt, s->columns);
+    if (writeguard::on())
+        writeguard::ran(*this);
 }
 
 QVariant Connection::sqliteValue(sqlite3_stmt *stmt, int i)
@@ -933,6 +941,8 @@ void Connection::withStatement(const QString &sql, const Params &params, bool fo
         if (!again || !q.prepare(sql) || !run())
             fail(q.lastError(), sql);
     }
+    if (writeguard::on())
+        writeguard::ran(*this);
     use(q);
 }
 

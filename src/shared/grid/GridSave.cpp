@@ -5,6 +5,8 @@
 #include "shared/controls/bmSheet.h"
 #include "shared/db/CodeList.h"
 #include "shared/db/Dialect.h"
+#include "shared/db/LockedWrite.h"
+#include "shared/db/StatementCount.h"
 #include "shared/db/OwnerLock.h"
 #include "shared/db/Value.h"
 #include "shared/db/WriteGuard.h"
@@ -72,10 +74,27 @@ void requirePersonsAsLoaded(const Table &t, const QVector<Row> &rows, bool erasi
                               erasing ? QStringLiteral("Chưa xóa dữ liệu nào.") : refusal::notSaved()));
 }
 
+// Takes the table's lock. A lock that asked for no owner holds nothing: only
+// rows the load did not list (adds of new codes) are written without one.
+void takeLock(const Table &t, const QVector<Row> &rows)
+{
+    const qint64 asked = db::dialect::locksAsked();
+    if (t.lock)
+        t.lock(rows);
+    if (db::dialect::locksAsked() != asked)
+        return;
+    for (const Row &r : rows)
+        if (!r.added)
+            throw Refused(db::nothingHeldText());
+}
+
 // Under the lock: the rows as stored now, after refusing rows not as loaded.
+// A read and compare that sent no statement compared nothing but rows added.
 QHash<QString, QStringList> readAsLoaded(const Table &t, QVector<Row> &rows, bool erasing)
 {
     requirePersonsAsLoaded(t, rows, erasing);
+    // The persons' read is no compare of the rows themselves.
+    const qint64 sent = db::statementsSent();
     QHash<QString, QStringList> stored = t.read(rows);
     QStringList stale;
     if (t.compare) {
@@ -91,6 +110,10 @@ QHash<QString, QStringList> readAsLoaded(const Table &t, QVector<Row> &rows, boo
     }
     if (!stale.isEmpty())
         throw Stale(t.staleText.arg(namesText(stale)));
+    if (db::statementsSent() == sent)
+        for (const Row &r : rows)
+            if (!r.added)
+                throw Refused(db::nothingHeldText());
     if (t.check)
         t.check(rows);
     return stored;
@@ -131,8 +154,7 @@ void save(const Table &t, QVector<Row> &rows)
         return;
     db::Transaction tx(gConnection);
     requireRights(t);
-    if (t.lock)
-        t.lock(rows);
+    takeLock(t, rows);
     QHash<QString, QStringList> stored = readAsLoaded(t, rows, false);
     // The rows passed: the save's writes are its own from here.
     const db::WriteScope scope(gConnection, QStringLiteral("grid save"), t.tables);
@@ -174,8 +196,7 @@ void erase(const Table &t, const QVector<Row> &rows)
         throw db::DbError(QStringLiteral("Danh sách này không xóa được."));
     db::Transaction tx(gConnection);
     requireRights(t);
-    if (t.lock)
-        t.lock(rows);
+    takeLock(t, rows);
     QVector<Row> compared = rows;
     readAsLoaded(t, compared, true);
     const db::WriteScope scope(gConnection, QStringLiteral("grid delete"), t.tables);
