@@ -168,7 +168,7 @@ ListData ReadList(const QVector<ListColumn> &columns, const QVector<LookupItems>
     return data;
 }
 
-void Renumber(const QStringList &units, const QString &field, bool ascending, const QHash<QString, QStringList> &shown)
+void Renumber(const QStringList &units, const QString &field, bool ascending, const persons::Loaded &shown)
 {
     if (units.isEmpty())
         return;
@@ -189,21 +189,21 @@ void Renumber(const QStringList &units, const QString &field, bool ascending, co
             QStringList other;
             QSet<QString> seen;
             gConnection.forEach(QStringLiteral("SELECT MaGV, %1 FROM Giaovien WHERE %2 ORDER BY %3")
-                                    .arg(personshown::columns(), in, OrderBy(field, ascending)),
+                                    .arg(persons::columns(), in, OrderBy(field, ascending)),
                                 params, [&](const QSqlQuery &q) {
                                     const QString code = q.value(0).toString();
-                                    const QStringList stored = personshown::read(q, 1);
+                                    const persons::Identity stored = persons::fromQuery(q, 1, code);
                                     const auto it = shown.constFind(code.toUpper());
                                     if (it == shown.constEnd())
-                                        other << personshown::name(stored, code);
-                                    else if (!personshown::same(*it, stored))
-                                        other << personshown::name(*it, code);
+                                        other << stored.shown();
+                                    else if (!it->sameAs(stored))
+                                        other << it->shown();
                                     seen.insert(code.toUpper());
                                     codes << code;
                                 });
             for (auto it = shown.cbegin(); it != shown.cend(); ++it)
                 if (!seen.contains(it.key()))
-                    other << personshown::name(*it, it.key());
+                    other << it->shown();
             if (!other.isEmpty())
                 throw gridsave::Stale(refusal::text(QStringLiteral("Danh sách giáo viên (%1)").arg(gridsave::namesText(other)),
                                                     refusal::Kind::Changed));

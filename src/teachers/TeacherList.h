@@ -65,7 +65,7 @@ ListData ReadList(const QVector<ListColumn> &columns, const QVector<LookupItems>
 // ListRow::identity by upper-case code): a teacher added, deleted or given
 // another number, name or date of birth elsewhere since is refused
 // (gridsave::Stale, naming him) and nothing is written.
-void Renumber(const QStringList &units, const QString &field, bool ascending, const QHash<QString, QStringList> &shown);
+void Renumber(const QStringList &units, const QString &field, bool ascending, const persons::Loaded &shown);
 
 // ----- codes and numbers -----
 
