@@ -537,7 +537,7 @@ void RecordForm::offerReload(const recordsave::Stale &stale, const QString &outc
     const QString fields = changedFields(stale);
     const recordsave::Stale named(stale.kind(), stale.code(), stale.columns(), fields.isEmpty() ? stale.detail() : fields);
     // Another person under the record's code is no reload of this record.
-    const bool deleted = stale.kind() == recordsave::Stale::Deleted || recordsave::personChanged(stale);
+    const bool deleted = stale.kind() == recordsave::Stale::Deleted || recordsave::personChanged(stale, m_loaded);
     recordsave::refuse(named, who, [this, deleted, who] {
         if (!deleted) {
             listwin::BusyScope busy([this](bool on) { SetBusy(on); });

@@ -63,12 +63,18 @@ persons::Identity identityOf(const Snapshot &loaded, const QString &code)
     return persons::fromValues(code, v("maso"), v("holot"), v("ten"), v("ngaysinh"));
 }
 
-bool personChanged(const Stale &stale)
+bool personChanged(const Stale &stale, const Snapshot &loaded)
 {
+    // A person keeps his number when his names or date of birth are mended;
+    // a code taken by another brings another number. Without a number as
+    // loaded nothing tells a mend from another person: taken as another.
+    const QStringList &columns = stale.columns();
+    if (columns.contains(QStringLiteral("Maso"), Qt::CaseInsensitive))
+        return true;
+    bool identity = false;
     for (const QString &c : persons::columnNames())
-        if (stale.columns().contains(c, Qt::CaseInsensitive))
-            return true;
-    return false;
+        identity = identity || columns.contains(c, Qt::CaseInsensitive);
+    return identity && identityOf(loaded, stale.code()).number.trimmed().isEmpty();
 }
 
 Refused::Refused(const QString &text, const QString &column)

@@ -69,9 +69,10 @@ private:
 // lower-case name) beside what the window writes, so the compare refuses the
 // record when another person holds the code now. The identity of such a
 // snapshot, and whether a stale concerns it (the person the window showed is
-// not the one stored under the code).
+// not the one stored under the code: another number, or, where none was
+// loaded, other names or date of birth).
 persons::Identity identityOf(const Snapshot &loaded, const QString &code);
-bool personChanged(const Stale &stale);
+bool personChanged(const Stale &stale, const Snapshot &loaded);
 
 // Inside the save's (delete's) transaction: holds the record's row against
 // other workstations' writes until the transaction ends (for a delete also

@@ -64,11 +64,12 @@ protected:
         if (QLatin1String(m.table) == QLatin1String("Giaovien")) {
             const QString code = m.group + QStringLiteral("%1").arg(serial, 3, 10, QLatin1Char('0'));
             row("Giaovien", {{"MaGV", code}, {"MaDV", m.group}, {"Holot", QStringLiteral("Lê")}, {"Ten", ten}, {"TT", serial},
-                             {"Hoten", QStringLiteral("Lê ") + ten}});
+                             {"Hoten", QStringLiteral("Lê ") + ten}, {"Maso", QStringLiteral("GV%1").arg(serial)}});
             return code;
         }
         const QString code = m.group + QStringLiteral("_%1").arg(serial, 3, 10, QLatin1Char('0'));
-        student(code, QStringLiteral("Lê"), ten, serial);
+        // Numbered: a mended name is the same person, who reloads.
+        student(code, QStringLiteral("Lê"), ten, serial, 0, QStringLiteral("2300%1").arg(serial));
         return code;
     }
     // A window of the member on the record (none: a new record of the group).
