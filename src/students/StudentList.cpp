@@ -1,5 +1,4 @@
 #include "students/StudentList.h"
-#include "shared/RecordSave.h"
 #include "shared/db/Dialect.h"
 
 #include "shared/CodeMaker.h"
@@ -362,14 +361,13 @@ QString InsertNewStudent(const QString &proposed, const QString &maL, int place,
     return db::insertWithFreshCode(
         gConnection,
         [&]() -> QString {
-            modHoso::LockClassCodes(maL);
+            // A class deleted since the list showed it takes no student.
+            modHoso::HoldClassForNewStudents(maL);
             const bool mine = first && proposed.startsWith(maL + QLatin1Char('_')) && !modHoso::TontaiMaSV(proposed);
             first = false;
             return mine ? proposed : modHoso::TaoMaSVLop(maL);
         },
         [&](const QString &code) {
-            // A class deleted since the list showed it takes no student.
-            recordsave::requireParents(gConnection, {{QStringLiteral("Lop"), QStringLiteral("MaL"), maL, QStringLiteral("Lớp ") + maL}});
             // The class's places are read under its lock (after its codes'):
             // a student added meanwhile elsewhere, or one the list does not
             // show, keeps his own.

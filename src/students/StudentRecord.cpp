@@ -602,8 +602,13 @@ SaveResult writeRecord(const RecordData &d, const QString &cuaso, const QStringL
     const FieldSet &fs = *d.fieldSet;
     db::Transaction tx(gConnection);
     // The class's lock first: the codes and the numbers of the class are made
-    // one save after another.
-    modHoso::LockClassCodes(d.bThem ? d.classCode : d.maSV.left(8));
+    // one save after another. A new student's class is held, as stored, first.
+    if (d.bThem && d.classCode.size() != 8)
+        throw db::DbError(QStringLiteral("Phải chọn lớp."));
+    if (d.bThem)
+        modHoso::HoldClassForNewStudents(d.classCode);
+    else
+        modHoso::LockClassCodes(d.maSV.left(8));
     // Held by the lock (and, when editing, compared): the record save's
     // writes, of the record, its sub-tables and its study history.
     QStringList tables{QStringLiteral("Sinhvien"), QStringLiteral("QTHoctap")};
@@ -640,8 +645,6 @@ SaveResult writeRecord(const RecordData &d, const QString &cuaso, const QStringL
 
     QString maSV = d.maSV;
     if (d.bThem) {
-        if (d.classCode.size() != 8)
-            throw db::DbError(QStringLiteral("Phải chọn lớp."));
         // A code another workstation took meanwhile gives way to the class's next free one.
         maSV = studentlist::InsertNewStudent(d.maSV, d.classCode, 0, names, row);
         result.inserted = true;

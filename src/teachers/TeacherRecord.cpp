@@ -270,6 +270,9 @@ SaveResult SaveRecord(const RecordData &d)
         gConnection.exec(QStringLiteral("UPDATE Giaovien SET %1 WHERE MaGV = ?").arg(listcols::SetList(names)), p);
     } else {
         const auto insert = [&](const QString &code) {
+            // A unit deleted since the form offered it takes no teacher.
+            recordsave::requireParents(gConnection, {{QStringLiteral("Donvi"), QStringLiteral("MaDV"), code.left(3),
+                                                      QStringLiteral("Đơn vị ") + code.left(3)}});
             db::Params p = values;
             p << code << code.left(3) << TaoTTGV(code.left(3));
             gConnection.exec(listcols::InsertSql(QStringLiteral("Giaovien"),
