@@ -34,7 +34,7 @@ QString added(int writer)
     return QStringLiteral("Mới %1").arg(writer);
 }
 
-void setRound(int round)
+void putClassOfRound(int round)
 {
     put("Lop", {{"MaL", classOf(round)}, {"Tenlop", className(round)}, {"MaGV", QStringLiteral("GV01")},
                 {"MaNG", QStringLiteral("CCNT")}});
@@ -46,7 +46,7 @@ const bool classDeleteCase = race::registerCase({
     .prepare =
         [](const race::Shape &) {
             institution();
-            setRound(0);
+            putClassOfRound(0);
         },
     .begin = [](int) { signIn(QStringLiteral("admin")); },
     .act =
@@ -90,7 +90,7 @@ const bool classDeleteCase = race::registerCase({
                     t.add(QStringLiteral("adds doubled"), stored - 1);
             }
             t.note(gone ? QStringLiteral("rounds the delete won") : QStringLiteral("rounds an add won"));
-            setRound(round + 1);
+            putClassOfRound(round + 1);
         },
     .finish = {},
     .expected =
