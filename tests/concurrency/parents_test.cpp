@@ -96,13 +96,16 @@ TEST_P(NewRows, ARowWhoseParentWasDeletedElsewhereIsRefusedAndNothingIsStored)
     std::unique_ptr<db::Connection> b = openSecond();
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
+        testkit::seeded(*b, c.elsewhere);
+        // Counted after the Delete: a parent of the kind added goes with it.
         const qint64 before = number(c.stored);
         const qint64 logs = number(QStringLiteral("SELECT count(*) FROM Nhatky"));
-        testkit::seeded(*b, c.elsewhere);
         try {
             c.save();
             ADD_FAILURE() << "saved under a parent that is gone";
-        } catch (const recordsave::ParentGone &e) {
+        } catch (const db::DbError &e) {
+            // A record's parent gone (recordsave::ParentGone) or a grid row's
+            // (the grid save's refusal): the same words either way.
             EXPECT_TRUE(e.text().contains(c.named + QStringLiteral(" vừa bị xóa ở máy khác hoặc cửa sổ khác"))) << e.text().toStdString();
         }
         EXPECT_EQ(number(c.stored), before);
