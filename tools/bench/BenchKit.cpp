@@ -11,6 +11,8 @@
 #include "shared/RecordText.h"
 #include "shared/controls/bmTreeView.h"
 #include "reports/Render.h"
+#include "reports/ShowSuccess.h"
+#include "shared/ListWindow.h"
 #include "shared/db/CodeList.h"
 #include "shared/db/DbError.h"
 #include "shared/db/Dialect.h"
@@ -19,14 +21,12 @@
 #include "shared/modGlobal.h"
 
 #include <QDate>
-#include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QLabel>
 #include <QProcess>
 #include <QSqlDriver>
 #include <sqlite3.h>
@@ -34,7 +34,9 @@
 #include <QRegularExpression>
 #include <QPdfWriter>
 #include <QSqlRecord>
+#include <QAbstractItemDelegate>
 #include <QHeaderView>
+#include <QStyleOptionViewItem>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QTimer>
@@ -75,6 +77,9 @@ std::unique_ptr<QTemporaryDir> s_tempHome;
 int s_current = -1;
 
 const char *const kFloor = "/floor";
+// A figure's repetitions and each one's least time.
+constexpr int kRepetitions = 5;
+constexpr double kRepetitionTime = 0.1;
 
 // What each figure's floor does, noted while it runs and printed under the
 // table: the tables its plain reads read, the pages it writes, anything else.
@@ -540,7 +545,7 @@ bool tablesDiffer(const TableSums &before, const TableSums &after)
 // The figure's own name, without what the library adds for its options.
 std::string ownName(std::string name)
 {
-    for (const std::string option : {"/real_time", "/min_time:", "/min_warmup_time:"}) {
+    for (const std::string option : {"/real_time", "/min_time:", "/min_warmup_time:", "/repeats:"}) {
         const auto at = name.find(option);
         if (at != std::string::npos) {
             const auto end = name.find('/', at + 1);
@@ -575,9 +580,11 @@ class Reporter : public benchmark::ConsoleReporter {
 public:
     Reporter() : ConsoleReporter(isatty(fileno(stdout)) ? OO_ColorTabular : OO_Tabular) {}
 
+    // A figure's median over its repetitions, real and CPU time (cpu < 0: not measured).
     struct Time {
         double value = -1;
         std::string unit;
+        double cpu = -1;
     };
     std::map<std::string, Time> times;
     std::vector<std::string> order;
@@ -585,14 +592,24 @@ public:
     void ReportRuns(const std::vector<Run> &runs) override
     {
         for (const Run &r : runs) {
-            if (r.run_type != Run::RT_Iteration || r.error_occurred)
+            if (r.run_type != Run::RT_Aggregate || r.aggregate_name != "median" || r.error_occurred)
                 continue;
-            const std::string name = ownName(r.benchmark_name());
+            const std::string name = ownName(r.run_name.str());
             if (!times.count(name))
                 order.push_back(name);
-            times[name] = {r.GetAdjustedRealTime(), benchmark::GetTimeUnitString(r.time_unit)};
+            times[name] = {r.GetAdjustedRealTime(), benchmark::GetTimeUnitString(r.time_unit), cpuOf(r)};
         }
         ConsoleReporter::ReportRuns(runs);
+    }
+
+    // The timed thread's CPU time, or, for a figure whose work runs in a
+    // process it starts, that process's (its counter kChildCpu, seconds).
+    static double cpuOf(const Run &r)
+    {
+        const auto child = r.counters.find(kChildCpu);
+        if (child == r.counters.end())
+            return r.GetAdjustedCPUTime();
+        return child->second.value * benchmark::GetTimeUnitMultiplier(r.time_unit);
     }
 
     // The heaviest figures timed again, by full name, in runs of their own
@@ -627,8 +644,10 @@ public:
     {
         for (const auto &[name, t] : from) {
             const auto at = into.find(name);
-            if (at == into.end() || (at->second.unit == t.unit && t.value > 0 && t.value < at->second.value))
+            if (at == into.end())
                 into[name] = t;
+            else if (at->second.unit == t.unit)
+                at->second = lesser(at->second, t);
         }
     }
 
@@ -639,17 +658,27 @@ public:
     Time least(const std::string &name) const
     {
         const auto here = times.find(name), own = again.find(name);
-        Time t = here == times.end() ? Time() : here->second;
-        if (own != again.end() && own->second.value > 0 && (t.value <= 0 || (own->second.unit == t.unit && own->second.value < t.value)))
-            t = own->second;
-        return t;
+        const Time t = here == times.end() ? Time() : here->second;
+        if (own == again.end())
+            return t;
+        if (t.value <= 0)
+            return own->second;
+        return own->second.unit == t.unit ? lesser(t, own->second) : t;
+    }
+
+    // The lesser real and the lesser CPU time of two of a name, each on its own.
+    static Time lesser(const Time &a, const Time &b)
+    {
+        const auto least = [](double x, double y) { return x <= 0 ? y : y <= 0 ? x : std::min(x, y); };
+        return {least(a.value, b.value), a.unit, least(a.cpu, b.cpu)};
     }
 
     void printTable() const
     {
         const bool seeds = !seedZero.empty();
         std::printf("\non %s, %d logical CPUs\n", cpuModel().c_str(), QThread::idealThreadCount());
-        std::printf("\n%-48s %-11s %12s %12s %8s", "figure", "engine", "time", "floor", "ratio");
+        std::printf("\n%-48s %-11s %12s %12s %8s %12s %12s %8s", "figure", "engine", "time", "floor", "ratio", "cpu", "floor cpu",
+                    "ratio");
         if (seeds)
             std::printf(" %12s %12s %7s", "default", "seed 0", "moved");
         std::printf("\n");
@@ -667,16 +696,29 @@ public:
                 if (floor.unit == t.unit)
                     std::snprintf(ratioText, sizeof ratioText, "%.2f", t.value / floor.value);
             }
-            std::printf("%-48s %-11s %12s %12s %8s", figure.c_str(), engine.c_str(), timeText, floorText, ratioText);
+            char cpuText[32] = "-", floorCpuText[32] = "-", cpuRatioText[16] = "-";
+            if (t.cpu >= 0)
+                std::snprintf(cpuText, sizeof cpuText, "%.2f %s", t.cpu, t.unit.c_str());
+            if (floor.cpu >= 0) {
+                std::snprintf(floorCpuText, sizeof floorCpuText, "%.2f %s", floor.cpu, floor.unit.c_str());
+                if (floor.unit == t.unit && floor.cpu > 0 && t.cpu >= 0)
+                    std::snprintf(cpuRatioText, sizeof cpuRatioText, "%.2f", t.cpu / floor.cpu);
+            }
+            std::printf("%-48s %-11s %12s %12s %8s %12s %12s %8s", figure.c_str(), engine.c_str(), timeText, floorText, ratioText, cpuText,
+                        floorCpuText, cpuRatioText);
             if (const double by = moved(name); by > 0) {
                 const Time &one = again.at(name), &zero = seedZero.at(name);
                 std::printf(" %9.2f %s %9.2f %s %6.2fx", one.value, one.unit.c_str(), zero.value, zero.unit.c_str(), by);
             }
             std::printf("\n");
         }
+        std::printf("\ntime, floor: the median real time of a run over %d repetitions of the figure's runs (a figure of "
+                    "%.1f s or more: %d runs); cpu: the median CPU time of the timed thread (of the started process, "
+                    "for a figure that starts one), the database server's left out on both sides; ratio: job / floor\n",
+                    kRepetitions, kRepetitionTime, kRepetitions);
         if (seeds) {
-            std::printf("\ntime, floor: the least of the figure's run above and, for a figure of 50 ms or more and its "
-                        "floor, their runs of their own with Qt's default hash\n");
+            std::printf("\ntime, floor, cpu: the least of the figure's medians above and, for a figure of 50 ms or more and its "
+                        "floor, their medians in runs of their own with Qt's default hash\n");
             std::printf("\ndefault: the least time of the figure in %d runs of its own with Qt's default hash; seed 0: the "
                         "same with QT_HASH_SEED=0 (Qt's plain string hash), the runs taking turns; moved: the larger of the "
                         "two over the smaller%s\n",
@@ -724,6 +766,107 @@ public:
 
 // Runs the figures again in a second process on the same institutions, with
 // Qt's default hash or its plain one (QT_HASH_SEED=0); their times by full name.
+// What a figure (or its floor) showed its user, taken in a check run
+// (CADMOSTEL_BENCH_CHECK=1): the largest window it showed, the notices it
+// showed, and whether it ran a window modally (a notice that holds its
+// user, with an event loop of its own and the window it stands over
+// deactivated and painted again).
+struct Shown {
+    QSize window;
+    int waiting = 0, saved = 0, modal = 0;
+    bool operator==(const Shown &o) const
+    {
+        return window == o.window && (waiting > 0) == (o.waiting > 0) && (saved > 0) == (o.saved > 0) && (modal > 0) == (o.modal > 0);
+    }
+    std::string text() const
+    {
+        return std::to_string(window.width()) + "x" + std::to_string(window.height()) + (waiting > 0 ? ", waiting notice" : "")
+               + (saved > 0 ? ", \"saved\" notice" : "") + (modal > 0 ? ", a modal window" : "");
+    }
+};
+std::map<std::string, Shown> &shownBy()
+{
+    static std::map<std::string, Shown> m;
+    return m;
+}
+Shown *s_shown = nullptr;
+
+bool checkRun()
+{
+    return qEnvironmentVariableIntValue("CADMOSTEL_BENCH_CHECK") > 0;
+}
+
+// A notice's or a fade's window, told apart from the windows a figure shows.
+bool isNotice(const QWidget *w)
+{
+    const QString name = w->objectName();
+    return name == QLatin1String("frmWaiting") || name == QLatin1String("frmSuccess") || name == QLatin1String("fFadeRect")
+           || w->windowType() == Qt::ToolTip || w->windowType() == Qt::Popup;
+}
+
+void noteWindow(const QSize &size)
+{
+    if (s_shown && qint64(size.width()) * size.height() > qint64(s_shown->window.width()) * s_shown->window.height())
+        s_shown->window = size;
+}
+
+// Watches every window while a check run's figure runs.
+class ShownProbe : public QObject {
+public:
+    bool eventFilter(QObject *o, QEvent *e) override
+    {
+        if (!s_shown || !o->isWidgetType())
+            return false;
+        auto *w = static_cast<QWidget *>(o);
+        if (!w->isWindow())
+            return false;
+        switch (e->type()) {
+        case QEvent::Show:
+            if (w->isModal())
+                ++s_shown->modal;
+            if (w->objectName() == QLatin1String("frmWaiting"))
+                ++s_shown->waiting;
+            else if (w->objectName() == QLatin1String("frmSuccess"))
+                ++s_shown->saved;
+            else if (!isNotice(w))
+                noteWindow(w->size());
+            break;
+        case QEvent::Resize:
+            if (w->isVisible() && !isNotice(w))
+                noteWindow(w->size());
+            break;
+        default:
+            break;
+        }
+        return false;
+    }
+};
+
+// The pairs whose floor showed otherwise than its figure, said on stderr; false when one did.
+bool floorsShowAsTheirWindows()
+{
+    bool same = true;
+    for (const auto &[name, job] : shownBy()) {
+        if (isFloor(name))
+            continue;
+        const auto floor = shownBy().find(name + kFloor);
+        if (floor == shownBy().end() || floor->second == job)
+            continue;
+        std::fprintf(stderr, "%s: the window shows %s, its floor %s\n", name.c_str(), job.text().c_str(), floor->second.text().c_str());
+        same = false;
+    }
+    return same;
+}
+
+// The unit of a run's time as the JSON output names it.
+benchmark::TimeUnit timeUnitOf(const std::string &unit)
+{
+    for (const benchmark::TimeUnit u : {benchmark::kNanosecond, benchmark::kMicrosecond, benchmark::kMillisecond, benchmark::kSecond})
+        if (unit == benchmark::GetTimeUnitString(u))
+            return u;
+    return benchmark::kMillisecond;
+}
+
 std::map<std::string, Reporter::Time> timesInChild(const QString &program, const std::vector<std::string> &names, bool seedZero,
                                                    int round)
 {
@@ -775,10 +918,15 @@ std::map<std::string, Reporter::Time> timesInChild(const QString &program, const
         return out;
     for (const QJsonValue &v : QJsonDocument::fromJson(f.readAll()).object().value(QStringLiteral("benchmarks")).toArray()) {
         const QJsonObject b = v.toObject();
-        if (b.value(QStringLiteral("run_type")).toString() != QLatin1String("iteration") || b.contains(QStringLiteral("error_occurred")))
+        if (b.value(QStringLiteral("run_type")).toString() != QLatin1String("aggregate")
+            || b.value(QStringLiteral("aggregate_name")).toString() != QLatin1String("median") || b.contains(QStringLiteral("error_occurred")))
             continue;
-        out[ownName(b.value(QStringLiteral("name")).toString().toStdString())] = {
-            b.value(QStringLiteral("real_time")).toDouble(), b.value(QStringLiteral("time_unit")).toString().toStdString()};
+        const std::string unit = b.value(QStringLiteral("time_unit")).toString().toStdString();
+        const QJsonValue childCpu = b.value(QString::fromLatin1(kChildCpu));
+        const double cpu = childCpu.isDouble() ? childCpu.toDouble() * benchmark::GetTimeUnitMultiplier(timeUnitOf(unit))
+                                               : b.value(QStringLiteral("cpu_time")).toDouble();
+        out[ownName(b.value(QStringLiteral("run_name")).toString().toStdString())] = {b.value(QStringLiteral("real_time")).toDouble(), unit,
+                                                                                       cpu};
     }
     return out;
 }
@@ -1254,14 +1402,49 @@ void PlainGrid::changed(int first, int rows)
 
 void showAsUser(QWidget &window)
 {
-    window.resize(1024, 700);
+    // A process started for a figure shows at the size its parent found the
+    // window takes (a window whose least width is more than the usual).
+    static const QSize size = [] {
+        const QStringList given = qEnvironmentVariable("CADMOSTEL_BENCH_WINDOW").split(QLatin1Char('x'));
+        const QSize s = given.size() == 2 ? QSize(given.at(0).toInt(), given.at(1).toInt()) : QSize();
+        return s.isValid() && !s.isEmpty() ? s : QSize(1024, 700);
+    }();
+    window.resize(size);
     window.show();
     QCoreApplication::processEvents();
 }
 
+namespace {
+
+// A cell's text drawn with a plain painter, once laid out and clipped to its
+// cell: no lighter way shows the same texts, and a view's default delegate,
+// which lays each text out three times and draws an item panel under it,
+// costs more than the program's grid draws the same cells.
+class PlainCells : public QAbstractItemDelegate {
+public:
+    using QAbstractItemDelegate::QAbstractItemDelegate;
+
+    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        const QString text = index.data(Qt::DisplayRole).toString();
+        if (text.isEmpty())
+            return;
+        painter->setPen(option.palette.color(QPalette::Text));
+        painter->drawText(option.rect.adjusted(3, 0, -3, 0), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, text);
+    }
+
+    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &) const override
+    {
+        return {80, option.fontMetrics.height() + 6};
+    }
+};
+
+} // namespace
+
 PlainGrid::PlainGrid()
 {
     m_view.setModel(&m_model);
+    m_view.setItemDelegate(new PlainCells(&m_view));
     // Sized as the program's grids are, with no row header (their number is
     // a column of their own), so a floor shows as many cells as its window.
     m_view.verticalHeader()->hide();
@@ -1919,7 +2102,12 @@ int main(int argc, char **argv)
             continue;
         for (const Figure &f : figures()) {
             const auto add = [&](const std::string &name, const std::string &key, const Body &body) {
-                benchmark::RegisterBenchmark(name.c_str(), [e, key, body](benchmark::State &st) {
+                auto *b = benchmark::RegisterBenchmark(name.c_str(), [e, key, body, name](benchmark::State &st) {
+                    // A check run watches what the figure shows.
+                    struct Probing {
+                        explicit Probing(Shown *p) { s_shown = p; }
+                        ~Probing() { s_shown = nullptr; }
+                    } probing(checkRun() ? &shownBy()[ownName(name)] : nullptr);
                     try {
                         db::Connection &c = openOn(e);
                         const qint64 sent = db::statementsSent(), putBack = s_putBackStatements;
@@ -1931,14 +2119,24 @@ int main(int argc, char **argv)
                     } catch (const std::exception &ex) {
                         st.SkipWithError(ex.what());
                     }
-                })
-                    ->Unit(benchmark::kMillisecond)
+                });
+                // A check run runs each once: it looks at what they show, not how long.
+                if (checkRun()) {
+                    b->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+                    return;
+                }
+                b->Unit(benchmark::kMillisecond)
                     ->UseRealTime()
                     // The library's own least time, given: without it the
                     // library skips the warm-up, and a figure whose one run
                     // takes the least time would be timed cold.
-                    ->MinTime(0.5)
-                    ->MinWarmUpTime(0.001);
+                    ->MinTime(kRepetitionTime)
+                    ->MinWarmUpTime(0.001)
+                    // Each figure its median over repetitions: a figure
+                    // whose run outlasts the least time would otherwise be
+                    // one run, decided by whatever else ran then.
+                    ->Repetitions(kRepetitions)
+                    ->ReportAggregatesOnly(true);
             };
             const std::string name = f.name + "/" + engineName(e);
             add(name, f.name, f.body);
@@ -1963,8 +2161,12 @@ int main(int argc, char **argv)
         return 1;
     }
     Reporter reporter;
+    ShownProbe probe;
+    if (checkRun())
+        app.installEventFilter(&probe);
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    if (!qEnvironmentVariableIsSet("QT_HASH_SEED") && !qEnvironmentVariableIsSet("CADMOSTEL_BENCH_CHILD")) {
+    const bool shownAlike = !checkRun() || floorsShowAsTheirWindows();
+    if (!checkRun() && !qEnvironmentVariableIsSet("QT_HASH_SEED") && !qEnvironmentVariableIsSet("CADMOSTEL_BENCH_CHILD")) {
         const std::vector<std::string> heavy = reporter.heavy(50);
         // The default way times their floors too, for the table's ratios.
         std::vector<std::string> withFloors = heavy;
@@ -2015,14 +2217,54 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "benchmark institution: %s\n", e.what());
     }
     cleanup();
-    return changed ? 1 : 0;
+    return changed || !shownAlike ? 1 : 0;
+}
+
+void shownInChild(const QSize &window, bool waiting, bool saved)
+{
+    noteWindow(window);
+    if (s_shown) {
+        s_shown->waiting += waiting ? 1 : 0;
+        s_shown->saved += saved ? 1 : 0;
+    }
+}
+
+Unwatched::Unwatched() : m_saved(s_shown)
+{
+    s_shown = nullptr;
+}
+
+Unwatched::~Unwatched()
+{
+    s_shown = static_cast<Shown *>(m_saved);
+}
+
+bool noticeShown(const char *name)
+{
+    for (const QWidget *w : QApplication::topLevelWidgets())
+        if (w->objectName() == QLatin1String(name))
+            return true;
+    return false;
+}
+
+QSize largestWindow()
+{
+    QSize largest;
+    for (const QWidget *w : QApplication::topLevelWidgets())
+        if (w->isVisible() && !isNotice(w) && qint64(w->width()) * w->height() > qint64(largest.width()) * largest.height())
+            largest = w->size();
+    return largest;
 }
 
 void idle()
 {
-    for (QWidget *w : QApplication::topLevelWidgets())
+    for (QWidget *w : QApplication::topLevelWidgets()) {
         if (w->objectName() == QLatin1String("fFadeRect"))
             w->close();
+        // The last "saved" notice gone long since, without its fade.
+        else if (w->objectName() == QLatin1String("frmSuccess"))
+            w->hide();
+    }
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QCoreApplication::processEvents();
 }
@@ -2041,28 +2283,20 @@ BetweenRuns::~BetweenRuns()
     m_st.ResumeTiming();
 }
 
-PlainNotices::PlainNotices() : m_waiting(std::make_unique<QLabel>(QStringLiteral("Đang xử lý..."))), m_done(std::make_unique<QDialog>())
-{
-    m_waiting->setWindowFlags(Qt::Tool | Qt::FramelessWindowHint);
-    m_doneText = new QLabel(m_done.get());
-    m_done->setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
-    m_done->setFixedSize(145, 35);
-}
-
-PlainNotices::~PlainNotices() = default;
-
 void PlainNotices::waiting()
 {
-    m_waiting->show();
-    QCoreApplication::processEvents();
+    listwin::ShowBusyPointer(true);
 }
 
 void PlainNotices::done(const QString &text)
 {
-    m_waiting->hide();
-    m_doneText->setText(text);
-    QTimer::singleShot(0, m_done.get(), &QDialog::accept);
-    m_done->exec();
+    ready();
+    ShowSuccess(text);
+}
+
+void PlainNotices::ready()
+{
+    listwin::ShowBusyPointer(false);
 }
 
 } // namespace benchkit

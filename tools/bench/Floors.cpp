@@ -79,6 +79,9 @@ qint64 StudentListFloor::run(db::Connection &c, PlainGrid &grid) const
         const QDate d = db::Value(v).toDate();
         return d.isValid() ? d.toString(QStringLiteral("dd/MM/yyyy")) : v.toString();
     };
+    // The waiting notice up while it loads, as the window's.
+    PlainNotices notices;
+    notices.waiting();
     // The column sets and the rights; the look-ups' names follow, kept.
     m_window.readFrame(c, {});
     QVector<QHash<QString, QString>> names(m_maps);
@@ -129,6 +132,7 @@ qint64 StudentListFloor::run(db::Connection &c, PlainGrid &grid) const
     else
         readAll(c, m_history, m_away);
     grid.show(columns, std::move(cells));
+    notices.ready();
     return rows;
 }
 

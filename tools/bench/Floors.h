@@ -19,7 +19,8 @@ namespace benchkit {
 // gone; in a plain grid, the cells the window shows: the number and the
 // set's shown columns of the students of the shown statuses (names for
 // codes, days for dates), the class where it lists more than one, and the
-// status columns where the workstation shows them.
+// status columns where the workstation shows them. The window's waiting
+// notice is up while it loads.
 class StudentListFloor {
 public:
     // The register's look-ups and the set's columns, as the window takes

@@ -345,9 +345,12 @@ void readAttendance(benchmark::State &st, db::Connection &c)
     benchkit::quietPlatform();
     const QString section = busySection(c);
     const QString term = section.left(3); // a section's code begins with its term's
+    benchkit::PlainNotices notices;
     qint64 rows = 0;
     for (auto _ : st) {
         auto grid = std::make_unique<benchkit::PlainGrid>();
+        // The window's waiting notice, up while it loads.
+        notices.waiting();
         rows = benchkit::readAll(c, QStringLiteral("SELECT Ngaybatdau, NgaybatdauT, Ngayketthuc, NgayketthucT FROM Hocky WHERE MaHK = ?"),
                                  {term});
         QVector<QDate> dates;
@@ -421,6 +424,7 @@ void readAttendance(benchmark::State &st, db::Connection &c)
             row[columns - 1] = khong[n] ? QString::number(khong[n]) : QString();
         }
         grid->show(columns, std::move(cells));
+        notices.ready();
         grid->showWindow();
         const benchkit::BetweenRuns between(st);
         grid.reset();

@@ -162,22 +162,13 @@ benchkit::Body saveSection(int students, bool later = false)
         for (auto _ : st) {
             st.PauseTiming();
             auto w = std::make_unique<frmNhapdiem>(section, gradeentry::Variant{1, 1});
-            w->resize(1024, 700); // as the floor's grid
-            w->show();
+            benchkit::showAsUser(*w); // as the floor's grid
             typed = typeMarks(*w, students);
             benchkit::idle();
-            // The "saved" notice stays up 0.7 s by design: timed until it shows, then closed.
-            QTimer closer;
-            closer.setInterval(0);
-            QObject::connect(&closer, &QTimer::timeout, [] {
-                if (QWidget *notice = QApplication::activeModalWidget(); notice && notice->objectName() == QLatin1String("frmSuccess"))
-                    notice->close();
-            });
-            closer.start();
+            // The "saved" notice is timed until it shows; it takes no input and goes by itself.
             st.ResumeTiming();
             if (!w->SaveGrades())
                 st.SkipWithError("refused");
-            closer.stop();
             st.PauseTiming();
             w.reset();
             keep.putBack();
@@ -330,8 +321,8 @@ benchkit::Body saveFloor(int typedStudents, bool later = false)
                    p);
         };
         benchkit::noteFloor("one committed multi-row update of the marks, the enrolments and the course results it saves, the entry's "
-                            "record and a log line; the typed rows shown again in a plain grid shown as a window; a plain waiting label "
-                            "while it works and a plain \"saved\" label after it");
+                            "record and a log line; the typed rows shown again in a plain grid shown as a window; the job's waiting notice "
+                            "while it works and its \"saved\" notice after it");
         benchkit::PlainGrid grid;
         grid.show(shownColumns, QVector<QString>(shownCells));
         grid.showWindow();
@@ -377,7 +368,10 @@ benchkit::Body saveFloor(int typedStudents, bool later = false)
             c.commit();
             grid.changed(0, typedRows);
             notices.done(QStringLiteral("Lưu xong"));
-            keep.putBack(st);
+            // Put back, and idle as the job's window is before its click.
+            const benchkit::BetweenRuns between(st);
+            keep.again();
+            benchkit::idle();
         }
         st.counters["rows"] = double(read);
     };

@@ -44,26 +44,64 @@
 #include <QTreeView>
 #include <QVBoxLayout>
 #include <cstdio>
+#include <ctime>
 #include <memory>
 
 namespace {
 
 // What a started process says once its window is up.
+// The process's CPU time (all its threads), in nanoseconds.
+qint64 processCpu()
+{
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return qint64(t.tv_sec) * 1000000000 + t.tv_nsec;
+}
+
+// Where the process's timed CPU time starts: its start, or the parent's word.
+qint64 s_cpuFrom = 0;
+
+// Says the window is up, with the CPU time spent since s_cpuFrom, the
+// size of the largest window shown and the notices shown.
 void shown()
 {
-    std::fputs("shown\n", stdout);
+    const QSize window = benchkit::largestWindow();
+    std::printf("shown %lld %d %d %d %d\n", static_cast<long long>(processCpu() - s_cpuFrom), window.width(), window.height(),
+                int(benchkit::noticeShown("frmWaiting")), int(benchkit::noticeShown("frmSuccess")));
     std::fflush(stdout);
 }
 
-// Waits for a line of the child holding text; false when it ended first.
-bool waitForLine(QProcess &child, const QByteArray &text)
+// What a child said with its "shown" line: its CPU time (seconds, the
+// figure's) and its window's size and notices (to a check run).
+double shownSaid(const QByteArray &seen)
 {
-    QByteArray seen;
-    while (!seen.contains(text)) {
+    const qsizetype at = seen.indexOf("shown ");
+    if (at < 0)
+        return 0;
+    const qsizetype end = seen.indexOf('\n', at);
+    const QList<QByteArray> said = seen.mid(at + 6, end < 0 ? -1 : end - at - 6).simplified().split(' ');
+    if (said.size() >= 5)
+        benchkit::shownInChild(QSize(said.at(1).toInt(), said.at(2).toInt()), said.at(3) == "1", said.at(4) == "1");
+    return said.value(0).toLongLong() / 1e9;
+}
+
+// Waits for a line of the child holding text; false when it ended first.
+// seen, when given, gets what the child wrote.
+bool waitForLine(QProcess &child, const QByteArray &text, QByteArray *seen = nullptr)
+{
+    QByteArray read;
+    // The line whole: its end come too.
+    const auto whole = [&] {
+        const qsizetype at = read.indexOf(text);
+        return at >= 0 && read.indexOf('\n', at) >= 0;
+    };
+    while (!whole()) {
         if (!child.waitForReadyRead(120000))
             return false;
-        seen += child.readAll();
+        read += child.readAll();
     }
+    if (seen)
+        *seen = read;
     return true;
 }
 
@@ -180,11 +218,14 @@ benchkit::Body timed(const std::string &run)
         keep.addLog();
         keep.take();
         const benchkit::Engine engine = benchkit::engineOf(c);
+        double cpu = 0;
         for (auto _ : st) {
             QProcess child;
             benchkit::startChild(child, engine, run);
-            const bool up = waitForLine(child, "shown");
+            QByteArray said;
+            const bool up = waitForLine(child, "shown", &said);
             st.PauseTiming();
+            cpu += shownSaid(said);
             child.waitForFinished(120000);
             if (!up || child.exitCode() != 0)
                 st.SkipWithError("the process did not show its window");
@@ -193,6 +234,7 @@ benchkit::Body timed(const std::string &run)
             if (!up)
                 break;
         }
+        st.counters[benchkit::kChildCpu] = benchmark::Counter(cpu, benchmark::Counter::kAvgIterations);
     };
 }
 
@@ -403,6 +445,7 @@ int firstOpening(int argc, char **argv, int which, bool floor)
     char word[16];
     if (!std::fgets(word, sizeof word, stdin))
         return 1;
+    s_cpuFrom = processCpu();
     if (floor) {
         const std::shared_ptr<void> window = plain();
         shown();
@@ -411,8 +454,8 @@ int firstOpening(int argc, char **argv, int which, bool floor)
     std::unique_ptr<QWidget> w(f.open(chosen));
     if (!w)
         return 1;
-    w->show();
-    QCoreApplication::processEvents();
+    // At the size the program opens it in the main window, as its floor.
+    benchkit::showAsUser(*w);
     shown();
     return 0;
 }
@@ -429,7 +472,23 @@ benchkit::Body firstOpeningFigure(int which, const std::string &run)
         keep.add(QStringLiteral("LopHP"), QStringLiteral("1 = 1"));
         keep.addLog();
         keep.take();
+        // The size the window takes shown as its user meets it (more than
+        // the usual where its least size is), for the window and its floor alike.
+        const QSize size = [&] {
+            const benchkit::Untimed setup;
+            const benchkit::Unwatched apart;
+            const FirstOpening &f = firstOpenings().at(which);
+            std::unique_ptr<QWidget> w(f.open(f.choose(c)));
+            if (!w)
+                return QSize();
+            benchkit::showAsUser(*w);
+            return w->size();
+        }();
+        keep.again();
+        qputenv("CADMOSTEL_BENCH_WINDOW", QStringLiteral("%1x%2").arg(size.width()).arg(size.height()).toLatin1());
+        const std::shared_ptr<void> unset(nullptr, [](void *) { qunsetenv("CADMOSTEL_BENCH_WINDOW"); });
         const benchkit::Engine engine = benchkit::engineOf(c);
+        double cpu = 0;
         for (auto _ : st) {
             st.PauseTiming();
             QProcess child;
@@ -438,8 +497,10 @@ benchkit::Body firstOpeningFigure(int which, const std::string &run)
             st.ResumeTiming();
             child.write("go\n");
             child.waitForBytesWritten();
-            const bool up = ready && waitForLine(child, "shown");
+            QByteArray said;
+            const bool up = ready && waitForLine(child, "shown", &said);
             st.PauseTiming();
+            cpu += shownSaid(said);
             child.closeWriteChannel();
             child.waitForFinished(120000);
             keep.again();
@@ -450,6 +511,7 @@ benchkit::Body firstOpeningFigure(int which, const std::string &run)
             }
         }
         keep.putBack();
+        st.counters[benchkit::kChildCpu] = benchmark::Counter(cpu, benchmark::Counter::kAvgIterations);
     };
 }
 
