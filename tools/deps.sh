@@ -4,7 +4,7 @@ set -euo pipefail
 pkgs=(
   build-essential cmake ninja-build ccache pkg-config
   qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite libqt6sql6-psql libgl-dev
-  libsqlite3-dev zlib1g-dev libxlsxwriter-dev libcurl4-openssl-dev qtkeychain-qt6-dev libsodium-dev libpq-dev libicu-dev
+  libsqlite3-dev zlib1g-dev libxlsxwriter-dev libcurl4-openssl-dev qtkeychain-qt6-dev libsodium-dev libpq-dev libicu-dev libhyphen-dev hyphen-en-us libxcb1-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   postgresql postgresql-contrib
   fonts-liberation2 fonts-dejavu-core

@@ -1,6 +1,7 @@
 #include "admin/modNhatky.h"
 
 #include "shared/Globals.h"
+#include "shared/db/OwnerLock.h"
 #include "shared/db/Recordset.h"
 #include "shared/modHethong.h"
 
@@ -152,6 +153,13 @@ QVector<Row> Load(const QDate &first, const QDate &last, const QString &user)
     return rows;
 }
 
+namespace {
+QString adminOnlyText()
+{
+    return QStringLiteral("Chỉ quản trị hệ thống mới được xóa nhật ký.");
+}
+} // namespace
+
 QString Delete(const QVector<qint64> &ids, qint64 *deleted)
 {
     if (deleted)
@@ -159,7 +167,7 @@ QString Delete(const QVector<qint64> &ids, qint64 *deleted)
     db::Transaction tx(gConnection);
     // The log is the record of what was done: only an administrator prunes it.
     if (!gLaQuantri || !modHethong::IsQuantri(gMaUser))
-        return QStringLiteral("Chỉ quản trị hệ thống mới được xóa nhật ký.");
+        return adminOnlyText();
     qint64 count = 0;
     QDateTime earliest, latest;
     for (int from = 0; from < ids.size(); from += kChunk) {
@@ -186,11 +194,16 @@ QString Delete(const QVector<qint64> &ids, qint64 *deleted)
 gridsave::Table DeleteTable()
 {
     gridsave::Table t;
+    // What the delete derives from is the account's right to prune the log,
+    // read under the accounts' lock.
+    t.lock = [](const QVector<gridsave::Row> &) { db::lockOwners(gConnection, QStringLiteral("Users"), {}); };
     // An entry deleted elsewhere since the load is as good as deleted here:
     // every entry asked for reads as it was loaded (an entry holds nothing
     // the window could have shown stale), so none refuses the others, and
     // the delete counts only what it removed.
     t.read = [](const QVector<gridsave::Row> &rows) {
+        if (!gLaQuantri || !modHethong::IsQuantri(gMaUser))
+            throw gridsave::Refused(adminOnlyText());
         QHash<QString, QStringList> asked;
         for (const gridsave::Row &r : rows)
             asked.insert(r.id(), r.loaded);

@@ -176,6 +176,7 @@ void frmHocbong::LoadData(const QString &maL)
 {
     const QString tenLop = m_names ? m_names->value(maL.toUpper()) : GetTenlop(maL);
     const QVector<scholarship::Row> rows = m_loaded.contains(maL) ? m_loaded.take(maL) : scholarship::loadClass(maL, m_code);
+    SavedRows.addPersons(persons::loadedOf(rows));
     modFillbar::Progress progress(int(rows.size()), QStringLiteral(" Đang nạp dữ liệu . . ."));
     for (const scholarship::Row &s : rows) {
         const int r = Grid->AddRow();

@@ -194,6 +194,7 @@ QVector<QVector<Row>> loadClasses(const QStringList &classes, const QString &cod
             r.holot = st.holot;
             r.ten = st.ten;
             r.ngaysinh = st.ngaysinh;
+            r.person = st.person;
             r.maHKdau = st.maHKdau;
             if (const auto s = summary.constFind(k); s != summary.constEnd()) {
                 r.diemRL = s->diemRL;

@@ -4,6 +4,7 @@
 // registrations (recomputed and stored as the rows are read), the courses with
 // a first-attempt grade or exam mark below 5, terms or years studied, awards
 // and discipline, and the scholarship note. A class is read in a few queries.
+#include "shared/db/PersonIdentity.h"
 #include "shared/grid/GridSave.h"
 
 #include <QString>
@@ -33,6 +34,7 @@ struct Row {
     LowMarks lowGrades, lowExams;
     QString soKy;      // terms (years) studied; empty without a first term
     QString khenthuong, kyluat;
+    persons::Identity person; // who the student is, as read
 };
 
 // The shown students of one class in class order for the term or year. Their

@@ -401,13 +401,11 @@ void frmDataSys::cmdSX_Click()
 void frmDataSys::cmdNext_Click()
 {
     moveRow(GridDM, 1);
-    m_movedDM = true;
 }
 
 void frmDataSys::cmdPrev_Click()
 {
     moveRow(GridDM, -1);
-    m_movedDM = true;
 }
 
 CAD_REGISTER_FORM(frmDataSys, {}, [](const forms::Args &a) {

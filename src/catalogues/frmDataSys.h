@@ -149,7 +149,12 @@ private:
     // What each page's grid saves.
     gridsave::GridRows m_rowsHP, m_rowsDM, m_rowsHK, m_rowsCN;
     QString m_formulaLoaded; // the chosen formula's details as loaded (congthuc::Chitiet1, 2)
-    bool m_movedDM = false; // rows of the catalogue moved since the load
+    // The catalogue's order as loaded (or saved since): each row's TT by key,
+    // and the keys in the grid's order then.
+    QHash<QString, QString> m_orderDM;
+    QStringList m_keptDM;
+    QStringList keysDM() const;
+    QString nameDM(int row) const;
     QVector<catalogues::danhmuc::Catalogue> m_catalogues;
     catalogues::danhmuc::Layout m_layout;
     QVector<catalogues::congthuc::Component> m_components;

@@ -5,6 +5,7 @@
 #include "shared/ListWindow.h"
 #include "shared/controls/bmSheet.h"
 #include "shared/controls/bmTxCombo.h"
+#include "shared/grid/GridOrder.h"
 #include "shared/modMessage.h"
 
 #include <QStyle>
@@ -86,7 +87,7 @@ void frmDataSys::cboDanhmuc_Click()
         if (c.kind == danhmuc::KindDate)
             GridDM->setColFormat(col, QStringLiteral("dd/MM/yyyy"));
     }
-    // The stored order moves with its row; a save writes it only for rows moved or added.
+    // The stored order moves with its row (shown to no one).
     const int order = m_layout.hasTT ? GridDM->AddColumn(QStringLiteral("TT"), QStringLiteral("TT"), bmSheet::AlignLeft, 0, false,
                                                          bmSheet::KindFixedText)
                                      : 0;
@@ -104,7 +105,29 @@ void frmDataSys::cboDanhmuc_Click()
     }
     GridDM->setRedraw(true);
     GridDM->MarkLoaded();
-    m_movedDM = false;
+    m_orderDM.clear();
+    if (order && m_layout.key >= 0)
+        for (int r = 1; r <= GridDM->Rows(); ++r)
+            m_orderDM.insert(gridsave::idOf({GridDM->CellText(r, dmCol(m_layout.key)).trimmed()}), GridDM->CellText(r, order));
+    m_keptDM = keysDM();
+}
+
+QStringList frmDataSys::keysDM() const
+{
+    QStringList keys;
+    if (m_layout.key >= 0)
+        for (int r = 1; r <= GridDM->Rows(); ++r)
+            keys << GridDM->CellText(r, dmCol(m_layout.key)).trimmed();
+    return keys;
+}
+
+// A row as messages name it: its first shown column after the key, the key when it has none.
+QString frmDataSys::nameDM(int row) const
+{
+    for (int j = m_layout.key + 1; j < m_layout.columns.size(); ++j)
+        if (m_layout.columns.at(j).visible && !GridDM->CellText(row, dmCol(j)).trimmed().isEmpty())
+            return GridDM->CellText(row, dmCol(j)).trimmed();
+    return m_layout.key >= 0 ? GridDM->CellText(row, dmCol(m_layout.key)) : QString();
 }
 
 void frmDataSys::bindDanhmuc()
@@ -113,11 +136,8 @@ void frmDataSys::bindDanhmuc()
     for (int j = 0; j < m_layout.columns.size(); ++j)
         if (j != m_layout.identity)
             fields.append({m_layout.columns.at(j).name, dmCol(j)});
-    if (m_layout.hasTT)
-        fields.append({QStringLiteral("TT"), GridDM->ColIndex(QStringLiteral("TT"))});
     if (m_layout.key >= 0)
-        m_rowsDM.bind(GridDM, {dmCol(m_layout.key)}, fields,
-                      [this](int row) { return GridDM->CellText(row, dmCol(m_layout.key)); });
+        m_rowsDM.bind(GridDM, {dmCol(m_layout.key)}, fields, [this](int row) { return nameDM(row); });
 }
 
 bool frmDataSys::catalogueReady()
@@ -167,22 +187,46 @@ void frmDataSys::SaveDanhmuc()
         showFault(f, GridDM);
         return;
     }
-    // Rows moved take their places as their order; an added row comes after the last.
-    if (m_layout.hasTT)
-        gridsave::numberOrder(GridDM, GridDM->ColIndex(QStringLiteral("TT")), m_movedDM);
     QVector<int> widths;
     for (int j = 0; j < m_layout.columns.size(); ++j) {
         const int w = GridDM->ColWidth(dmCol(j));
         widths << (w > 0 ? w : GridDM->ColTag(dmCol(j)).toInt());
     }
-    {
+    const gridsave::Table table = danhmuc::saveTable(m_layout);
+    QVector<gridsave::Row> changed = m_rowsDM.changed(table.fields);
+    QVector<gridsave::Row> placed;
+    try {
         Busy busy(this);
-        if (!listwin::SaveChanges(m_rowsDM, danhmuc::saveTable(m_layout)))
-            return;
+        if (!m_layout.hasTT) {
+            gridsave::save(table, changed);
+        } else {
+            // Every row at the place the grid shows it, an added one too.
+            const bool logged = changed.isEmpty();
+            const gridsave::ShownOrder order{[this, logged](const QVector<gridsave::Row> &) { return danhmuc::orderTable(m_layout, logged); },
+                                             [this](const QVector<gridsave::Row> &written) {
+                                                 QHash<int, QString> keyOf;
+                                                 for (const gridsave::Row &r : written)
+                                                     keyOf.insert(r.gridRow, r.key.value(0));
+                                                 QVector<gridsave::Listed> list;
+                                                 for (int r = 1; r <= GridDM->Rows(); ++r)
+                                                     list.append({keyOf.value(r, GridDM->CellText(r, dmCol(m_layout.key)).trimmed()), nameDM(r)});
+                                                 return list;
+                                             },
+                                             &m_orderDM};
+            placed = gridsave::saveWithOrder(table, changed, order, gridsave::orderMoved(m_keptDM, keysDM()));
+        }
+    } catch (const db::DbError &e) {
+        listwin::ShowSaveError(m_rowsDM, e);
+        return;
     }
-    m_movedDM = false;
+    m_rowsDM.saved(changed);
+    if (const int tt = GridDM->ColIndex(QStringLiteral("TT")); tt > 0)
+        for (int r = 1; r <= GridDM->Rows(); ++r)
+            GridDM->setCellText(r, tt, m_orderDM.value(gridsave::idOf({GridDM->CellText(r, dmCol(m_layout.key)).trimmed()})));
+    m_keptDM = keysDM();
     danhmuc::SaveWidths(m_layout, widths);
-    ShowSuccess(QStringLiteral("Lưu xong"));
+    if (!listwin::SayDisplaced(gridsave::displaced(placed), m_rowsDM.reload()))
+        ShowSuccess(QStringLiteral("Lưu xong"));
 }
 
 void frmDataSys::DeleteDM()
@@ -216,6 +260,7 @@ void frmDataSys::DeleteDM()
             }
         }))
         return;
+    m_orderDM.remove(gridsave::idOf({row.value(m_layout.key).trimmed()}));
     GridDM->RemoveRow(r);
     renumber(GridDM);
     ShowSuccess(QStringLiteral("Xóa xong"));

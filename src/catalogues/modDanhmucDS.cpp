@@ -9,6 +9,7 @@
 #include "shared/db/Recordset.h"
 #include "shared/db/SchemaOps.h"
 #include "shared/db/Value.h"
+#include "shared/grid/GridOrder.h"
 #include "shared/modHethong.h"
 #include "shared/modSQLsys.h"
 #include "startup/modSchema.h"
@@ -116,6 +117,17 @@ QString cellText(const Column &c, const db::Value &v)
     default:
         return v.toString();
     }
+}
+
+QString staleText()
+{
+    return QStringLiteral("Mục %1 của danh mục vừa được sửa hoặc xóa ở máy khác hoặc cửa sổ khác. Dữ liệu chưa được lưu; hãy nạp lại danh mục rồi "
+                          "sửa lại.");
+}
+
+std::function<void(const QVector<gridsave::Row> &)> lockCatalogue(const Layout &l)
+{
+    return [table = l.cat.table](const QVector<gridsave::Row> &) { db::dialect::lockName(gConnection, QStringLiteral("Danhmuc"), table); };
 }
 
 QStringList keysOf(const Layout &l)
@@ -336,12 +348,9 @@ gridsave::Table saveTable(const Layout &l)
             written << j;
             t.fields << l.columns.at(j).name;
         }
-    if (l.hasTT)
-        t.fields << QStringLiteral("TT");
-    t.staleText = QStringLiteral("Mục %1 của danh mục vừa được sửa hoặc xóa ở máy khác hoặc cửa sổ khác. Dữ liệu chưa được lưu; hãy nạp lại danh mục rồi "
-                                 "sửa lại.");
+    t.staleText = staleText();
     // One writer of the catalogue at a time; its keys are made under the same lock.
-    t.lock = [table = l.cat.table](const QVector<gridsave::Row> &) { db::dialect::lockName(gConnection, QStringLiteral("Danhmuc"), table); };
+    t.lock = lockCatalogue(l);
     t.read = [l, keyCol, written](const QVector<gridsave::Row> &rows) {
         QHash<QString, QStringList> out;
         QStringList keys;
@@ -353,8 +362,6 @@ gridsave::Table saveTable(const Layout &l)
         QStringList names{keyCol.name};
         for (int j : written)
             names << l.columns.at(j).name;
-        if (l.hasTT)
-            names << QStringLiteral("TT");
         db::Params p;
         const db::Recordset rs = gConnection.query(QStringLiteral("SELECT %1 FROM %2 WHERE %3")
                                                        .arg(names.join(QStringLiteral(", ")), l.cat.table,
@@ -364,30 +371,22 @@ gridsave::Table saveTable(const Layout &l)
             QStringList values;
             for (int k = 0; k < written.size(); ++k)
                 values << cellText(l.columns.at(written.at(k)), rs.at(r, k + 1));
-            if (l.hasTT)
-                values << rs.at(r, int(written.size()) + 1).toString();
             out.insert(gridsave::idOf({cellText(keyCol, rs.at(r, 0)).trimmed()}), values);
         }
         return out;
     };
     t.write = [l, keyCol, written](gridsave::Row &r) {
         const auto value = [&](int field) -> QVariant {
-            if (field >= written.size())
-                return r.values.at(field).trimmed().toInt();
             bool ok = true;
             return typed(l.columns.at(written.at(field)), r.values.at(field), &ok);
         };
         const int keyField = int(written.indexOf(l.key));
         if (r.added) {
-            // Its place past every place stored (or its grid row's, when
-            // higher), read under the catalogue's lock: rows added at once, or
-            // beside rows this window does not show, never share one.
-            if (l.hasTT) {
-                const int ttField = int(written.size());
-                const int tt = db::placePast(gConnection, QStringLiteral("SELECT MAX(TT) FROM %1").arg(l.cat.table), {},
-                                             r.values.at(ttField).trimmed().toInt());
-                r.values[ttField] = QString::number(tt);
-            }
+            // Past every place stored, under the catalogue's lock; the order
+            // saved with the rows then puts it where the grid shows it.
+            const QVariant tt = l.hasTT ? QVariant(db::placePast(gConnection, QStringLiteral("SELECT MAX(TT) FROM %1").arg(l.cat.table), {},
+                                                                 r.gridRow))
+                                        : QVariant();
             const auto taken = [&](const QString &k) {
                 return !gConnection.query(QStringLiteral("SELECT %1 FROM %2 WHERE %1 = ?").arg(keyCol.name, l.cat.table), {k}).isEmpty();
             };
@@ -404,8 +403,12 @@ gridsave::Table saveTable(const Layout &l)
                     QStringList cols;
                     db::Params p;
                     for (int f = 0; f < r.values.size(); ++f) {
-                        cols << (f < written.size() ? l.columns.at(written.at(f)).name : QStringLiteral("TT"));
+                        cols << l.columns.at(written.at(f)).name;
                         p << (f == keyField ? QVariant(k) : value(f));
+                    }
+                    if (l.hasTT) {
+                        cols << QStringLiteral("TT");
+                        p << tt;
                     }
                     gConnection.exec(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
                                          .arg(l.cat.table, cols.join(QStringLiteral(", ")),
@@ -422,7 +425,7 @@ gridsave::Table saveTable(const Layout &l)
         for (int f = 0; f < r.values.size(); ++f) {
             if (!r.changed(f))
                 continue;
-            sets << (f < written.size() ? l.columns.at(written.at(f)).name : QStringLiteral("TT")) + QStringLiteral(" = ?");
+            sets << l.columns.at(written.at(f)).name + QStringLiteral(" = ?");
             p << value(f);
         }
         if (sets.isEmpty())
@@ -437,6 +440,21 @@ gridsave::Table saveTable(const Layout &l)
     t.finish = [name = l.cat.name](const QVector<gridsave::Row> &) {
         modHethong::GhiNhatky(kLogDataSys, QStringLiteral("&Lưu"), QStringLiteral("Danh mục ") + name);
     };
+    return t;
+}
+
+gridsave::Table orderTable(const Layout &l, bool logged)
+{
+    if (l.key < 0 || !l.hasTT)
+        throw db::DbError(QStringLiteral("Danh mục %1 không có thứ tự.").arg(l.cat.name));
+    gridsave::Group all;
+    all.wholeTable = true;
+    gridsave::Table t = gridsave::orderTable(l.cat.table, l.columns.at(l.key).name, QStringLiteral("TT"), staleText(), all);
+    t.lock = lockCatalogue(l);
+    if (logged)
+        t.finish = [name = l.cat.name](const QVector<gridsave::Row> &) {
+            modHethong::GhiNhatky(kLogDataSys, QStringLiteral("&Lưu"), QStringLiteral("Danh mục ") + name);
+        };
     return t;
 }
 

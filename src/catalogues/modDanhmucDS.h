@@ -66,11 +66,15 @@ void SaveDanhmucCfg(const QString &table, const QString &column, int width);
 // Null, and values a number or date column cannot take.
 Fault Check(const Layout &l, const QVector<QStringList> &rows);
 // The save of the catalogue's grid, keyed by its key column as loaded: every
-// column but the self-numbering one, named as they are, and TT when the
-// table has it; one log entry. An added row is stored under the key the
-// window showed, or the next free one when another workstation took it
-// meanwhile (put into the row's key); a row deleted elsewhere is refused.
+// column but the self-numbering one, named as they are; one log entry. An
+// added row is stored under the key the window showed, or the next free one
+// when another workstation took it meanwhile (put into the row's key), past
+// every stored place until the order saved with it places it; a row deleted
+// elsewhere is refused.
 gridsave::Table saveTable(const Layout &l);
+// The order (TT) of a catalogue that has one, every row of the table sharing
+// it, under the save's lock; logged when the rows' save logs nothing.
+gridsave::Table orderTable(const Layout &l, bool logged);
 // This workstation's column widths of the catalogue.
 void SaveWidths(const Layout &l, const QVector<int> &widths);
 

@@ -67,6 +67,9 @@ void Save(const Unit &u, bool adding, const QString &parent, const QVector<grids
 {
     const QString code = u.code.trimmed();
     db::Transaction tx(gConnection);
+    // A unit deleted since the tree showed it takes no unit under it.
+    if (adding && parent != QLatin1String("0"))
+        recordsave::requireParents(gConnection, {{QStringLiteral("Donvi"), QStringLiteral("MaDV"), parent, QStringLiteral("Đơn vị ") + parent}});
     // An add has no stored record to compare: its writes are the record save's.
     if (adding)
         recordsave::adding(gConnection, {QStringLiteral("Donvi"), QStringLiteral("RightsDonvi")});

@@ -122,6 +122,10 @@ QString Save(const Class &c, bool adding, const QString &prefix, const QVector<g
                          {maL, name, code, maGV, gvcn, MajorOf(maL), c.tuyensinh ? 1 : 0});
     };
     db::Transaction tx(gConnection);
+    // A home teacher deleted since the dialog offered him is no class's.
+    if (!c.maGV.isEmpty())
+        recordsave::requireParents(gConnection, {{QStringLiteral("Giaovien"), QStringLiteral("MaGV"), c.maGV,
+                                                  QStringLiteral("Giáo viên ") + (gvcn.trimmed().isEmpty() ? c.maGV : gvcn.trimmed())}});
     // An add has no stored record to compare: its writes are the record save's.
     if (adding)
         recordsave::adding(gConnection, {QStringLiteral("Lop"), QStringLiteral("RightsLop")});

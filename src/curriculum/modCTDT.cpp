@@ -5,11 +5,13 @@
 #include "shared/Bilingual.h"
 #include "shared/Globals.h"
 #include "shared/RecordText.h"
+#include "shared/StaleRefusal.h"
 #include "shared/db/CodeList.h"
 #include "shared/db/Connection.h"
 #include "shared/db/OwnerLock.h"
 #include "shared/db/LockedWrite.h"
 #include "shared/db/Recordset.h"
+#include "shared/grid/GridSave.h"
 #include "shared/modDeclares.h"
 #include "shared/modGlobal.h"
 #include "shared/modHethong.h"
@@ -331,12 +333,13 @@ bool CoDong(Loai loai, const QString &owner, const QString &maHP, const QString 
 namespace {
 
 // A curriculum written over only as the window showed it: the refusal when it changed since.
-db::DbError changedSinceShown(Loai loai, const QString &owner, const QString &action)
+// The shared refusal: the window offers to load the curriculum again.
+gridsave::Stale changedSinceShown(Loai loai, const QString &owner, const QString &action)
 {
     const bool frame = loai == Loai::Khung;
-    return db::DbError(QStringLiteral("Chương trình đào tạo của %1 %2 vừa được sửa ở máy khác sau khi bạn chọn. Chưa %3; "
-                                      "hãy xem lại rồi %3 lại.")
-                           .arg(frame ? QStringLiteral("ngành") : QStringLiteral("lớp"), frame ? tenNganh(owner) : tenLop(owner), action));
+    const QString what = QStringLiteral("Chương trình đào tạo của %1 %2")
+                             .arg(frame ? QStringLiteral("ngành") : QStringLiteral("lớp"), frame ? tenNganh(owner) : tenLop(owner));
+    return gridsave::Stale(refusal::text(what, refusal::Kind::Changed, QStringLiteral("Chưa %1.").arg(action)));
 }
 
 } // namespace

@@ -28,6 +28,7 @@ QVector<PostponedRow> loadPostponements(db::Connection &c, const QStringList &se
                   r.holot = q.value(2).toString();
                   r.ten = q.value(3).toString();
                   r.ngaysinh = db::Value(q.value(4)).toDate();
+                  r.person = persons::fromQuery(q, 1, r.maSV);
                   r.maLHP = q.value(5).toString();
                   r.tenlop = q.value(6).toString();
                   const auto bit = [&q](int i) { return q.value(i).toInt() != 0; };

@@ -2,6 +2,7 @@
 // Postponed exams of the enrolments of some course sections: the deadline
 // and reason, the registration to sit later, and the expiry run that turns
 // a postponement past its deadline into the failing grade F.
+#include "shared/db/PersonIdentity.h"
 #include "shared/Globals.h"
 #include "shared/grid/GridSave.h"
 
@@ -15,6 +16,7 @@ namespace exams {
 struct PostponedRow {
     QString maSV, maso, holot, ten, maLHP, tenlop;
     QDate ngaysinh;
+    persons::Identity person; // who the student is, as read
     bool thiL1 = false, thiL2 = false;
     bool hoanthi = false;
     QDate thoihan;   // invalid: none

@@ -135,6 +135,7 @@ MarksSave roomMarksTable(const QString &maPT, int lan, const QString &logWindow,
         return out;
     };
     t.lock = [lan, sections, codes](const QVector<gridsave::Row> &rows) { *sections = lockSections(gConnection, lan, codes(rows)); };
+    t.person = persons::Kind::Student;
     t.read = [a, maPT](const QVector<gridsave::Row> &rows) {
         // The marks as the room's list shows them, of the candidates still in the room.
         QHash<QString, QStringList> out;

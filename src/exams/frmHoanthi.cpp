@@ -115,6 +115,7 @@ void frmHoanthi::LoadRows()
     {
         Busy busy(this);
         const QVector<exams::PostponedRow> rows = exams::loadPostponements(gConnection, m_sections);
+        SavedRows.setPersons(persons::loadedOf(rows));
         modFillbar::Progress progress(int(rows.size()), QStringLiteral(" Đang nạp dữ liệu . . ."));
         Grid->setRedraw(false);
         for (const exams::PostponedRow &p : rows) {

@@ -160,6 +160,7 @@ void frmPhongthiHieuchinh::LoadRoom(const QString &maPT, int lan)
     {
         Busy busy(this);
         const QVector<exams::Candidate> list = exams::candidatesOfRoom(gConnection, maPT, lan);
+        m_persons = persons::loadedOf(list);
         modFillbar::Progress progress(int(list.size()), QStringLiteral(" Đang nạp danh sách . . ."));
         QHash<QString, QString> classNames;
         Grid->setRedraw(false);
@@ -213,6 +214,7 @@ void frmPhongthiHieuchinh::cmdDel_Click()
     row.key = QStringList{maSV, Grid->CellData(r, colLopHP)};
     row.name = (Grid->CellText(r, colHolot) + QLatin1Char(' ') + Grid->CellText(r, colTen)).trimmed();
     row.loaded = row.values = QStringList{m_loadedRoom, m_seats.value(row.id())};
+    row.person = persons::find(m_persons, maSV);
     try {
         gridsave::erase(exams::candidatesTable(m_lan, kHieuchinhTag, cmdDel->toolTip(),
                                                GetSVHienthi(maSV) + QStringLiteral(" - ") + GetPhongthiHienthi(m_loadedRoom, m_lan)),
@@ -252,6 +254,7 @@ void frmPhongthiHieuchinh::cmdSaveTT_Click()
         row.key = QStringList{Grid->CellText(r, colMaSV), Grid->CellData(r, colLopHP)};
         row.name = (Grid->CellText(r, colHolot) + QLatin1Char(' ') + Grid->CellText(r, colTen)).trimmed();
         row.loaded = QStringList{m_loadedRoom, m_seats.value(row.id())};
+        row.person = persons::find(m_persons, row.key.value(0));
         row.values = row.shown = QStringList{m_loadedRoom, QString::number(r)};
         if (row.loaded != row.values)
             rows << row;

@@ -41,5 +41,6 @@ private:
     QString m_maHK, m_maHP, m_maPT;
     QString m_loadedRoom; // the room whose candidates the grid lists
     QHash<QString, QString> m_seats; // each candidate's seat as loaded, by gridsave::idOf({MaSV, MaLHP})
+    persons::Loaded m_persons;       // who the candidates are, as loaded
     int m_lan = 1;
 };

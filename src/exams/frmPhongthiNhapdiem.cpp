@@ -174,6 +174,7 @@ void frmPhongthiNhapdiem::LoadRoom()
     {
         Busy busy(this);
         const QVector<exams::Candidate> list = exams::candidatesOfRoom(gConnection, m_maPT, m_lan);
+        SavedRows.setPersons(persons::loadedOf(list));
         modFillbar::Progress progress(int(list.size()), QStringLiteral(" Đang nạp danh sách . . ."));
         QHash<QString, QString> classNames;
         Grid->setRedraw(false);

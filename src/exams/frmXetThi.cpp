@@ -128,6 +128,7 @@ void frmXetThi::LoadRows()
     {
         Busy busy(this);
         const QVector<exams::ReviewRow> rows = exams::loadReview(gConnection, m_facts, chkNghi->isChecked());
+        SavedRows.setPersons(persons::loadedOf(rows));
         modFillbar::Progress progress(int(rows.size()), QStringLiteral(" Đang nạp dữ liệu . . ."));
         Grid->setRedraw(false);
         for (const exams::ReviewRow &r : rows) {

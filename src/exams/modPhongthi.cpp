@@ -182,6 +182,7 @@ QVector<Candidate> candidatesOfRoom(db::Connection &c, const QString &maPT, int 
                   k.holot = q.value(2).toString();
                   k.ten = q.value(3).toString();
                   k.ngaysinh = db::Value(q.value(4)).toDate();
+                  k.person = persons::fromQuery(q, 1, k.maSV);
                   k.maLHP = q.value(5).toString();
                   k.tenlop = q.value(6).toString();
                   k.maL = q.value(7).toString();

@@ -3,6 +3,7 @@
 // their candidates (enrolments placed in a room, with a seat number). The
 // attempt picks fixed table and column names; any attempt but 1 or 2 has no
 // rooms and no candidates.
+#include "shared/db/PersonIdentity.h"
 #include "shared/Globals.h"
 
 #include <QDate>
@@ -65,6 +66,7 @@ void setGraders(db::Connection &c, const QStringList &rooms, int lan);
 struct Candidate {
     QString maSV, maso, holot, ten;
     QDate ngaysinh;
+    persons::Identity person; // who the student is, as read
     QString maLHP, tenlop, maL;
     int seat = 0;          // 0: none stored
     QString dangkymoi;     // "1", "0" or "" for Null

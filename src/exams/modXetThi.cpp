@@ -156,6 +156,7 @@ QVector<ReviewRow> loadReview(db::Connection &c, const SectionFacts &f, bool han
                   r.holot = q.value(2).toString();
                   r.ten = q.value(3).toString();
                   r.ngaysinh = db::Value(q.value(4)).toDate();
+                  r.person = persons::fromQuery(q, 1, r.maSV);
                   r.hocphiConlai = q.value(5).toLongLong();
                   r.tietNghi = handEntered ? q.value(6).toInt() : 0;
                   r.thiL1 = bitOf(q.value(7));

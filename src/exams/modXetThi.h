@@ -1,4 +1,5 @@
 #pragma once
+#include "shared/db/PersonIdentity.h"
 #include "shared/grid/GridSave.h"
 // Exam eligibility of the enrolments of a course section: attempt 1 needs
 // nothing owed and at most 20 percent of the section's periods missed;
@@ -53,6 +54,7 @@ SectionFacts sectionFacts(db::Connection &c, const QString &maLHP);
 struct ReviewRow {
     QString maSV, maso, holot, ten;
     QDate ngaysinh;
+    persons::Identity person; // who the student is, as read
     qint64 hocphiConlai = 0;
     int tietNghi = 0;                 // by the chosen source
     std::optional<bool> thiL1, thiL2; // Null after a cleared review

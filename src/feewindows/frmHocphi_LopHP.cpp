@@ -156,6 +156,7 @@ void frmHocphi_LopHP::LoadAllSections()
 void frmHocphi_LopHP::LoadData(const QString &maLHP)
 {
     const QString tenlop = modGlobal::GetFieldValue(QStringLiteral("LopHP"), QStringLiteral("MaLHP"), maLHP, QStringLiteral("Tenlop"));
+    persons::Loaded shown;
     gConnection.forEach(QStringLiteral("SELECT A.MaSV, A.Maso, A.Holot, A.Ten, A.Ngaysinh, B.Hocphi, B.HocphiMiengiam, "
                                        "B.HocphiPhainop, B.HocphiDanop, B.HocphiConlai, B.Dangkymoi FROM Sinhvien A "
                                        "JOIN SinhvienLopHP B ON A.MaSV = B.MaSV WHERE B.MaLHP = ? ORDER BY B.TT, A.MaSV"),
@@ -170,7 +171,9 @@ void frmHocphi_LopHP::LoadData(const QString &maLHP)
                                 Grid->setCellText(r, sHocphi + c, sectionFee(q.value(5 + c)));
                             Grid->setCellText(r, sHoclai, q.value(10).toInt() != 0 ? QStringLiteral("0") : QStringLiteral("1"));
                             Grid->SetCell(r, sLopHP, tenlop, maLHP);
+                            persons::add(shown, persons::fromQuery(q, 1, q.value(0).toString()));
                         });
+    SavedRows.addPersons(shown);
 }
 
 void frmHocphi_LopHP::LoadTonghop(const QString &maLHP)

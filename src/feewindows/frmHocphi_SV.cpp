@@ -157,6 +157,9 @@ void frmHocphi_SV::LoadData()
 {
     Grid->ClearRows();
     listwin::BusyScope busy([this](bool on) { setIdle(on); });
+    // Who the student is, read before his rows: a code taken by another
+    // student in between makes a Delete refuse, never remove his rows.
+    SavedRows.setPersons(persons::read(gConnection, persons::Kind::Student, {m_maSV}), -1);
     gConnection.forEach(QStringLiteral("SELECT A.MaLHP, B.Tenlop, C.Hocphan, B.SoTC, A.Dangkymoi, A.Hocphi, A.HocphiMiengiam, "
                                        "A.HocphiPhainop, A.HocphiDanop, A.HocphiConlai FROM SinhvienLopHP A "
                                        "JOIN LopHP B ON A.MaLHP = B.MaLHP JOIN Hocphan C ON B.MaHP = C.MaHP "

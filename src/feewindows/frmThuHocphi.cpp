@@ -168,8 +168,12 @@ void frmThuHocphi::LoadLHP()
     txtCon->clear();
     m_payable = m_paid = m_owed = 0;
     XoaTrang();
+    m_person = {};
     if (m_maSV.isEmpty() || m_maHK.isEmpty())
         return;
+    // Who the student is, read before his sections: a code taken by another
+    // student in between makes the order's save refuse.
+    m_person = persons::find(persons::read(gConnection, persons::Kind::Student, {m_maSV}), m_maSV);
     gConnection.forEach(QStringLiteral("SELECT B.MaLHP, A.Tenlop, C.Hocphan, B.Dangkymoi, B.HocphiPhainop, B.HocphiDanop, "
                                        "B.HocphiConlai, B.TTHP FROM LopHP A JOIN SinhvienLopHP B ON A.MaLHP = B.MaLHP "
                                        "JOIN Hocphan C ON A.MaHP = C.MaHP WHERE B.MaSV = ? AND A.MaHK = ? "
@@ -417,8 +421,10 @@ void frmThuHocphi::cmdTTHP_Click()
         if (!GridLHP->CellText(i, 2).isEmpty()) // not the totals
             list.append({GridLHP->CellText(i, 2), GridLHP->CellText(i, 3)});
     QVector<gridsave::Row> rows = gridsave::orderRows(list, m_orderLoaded);
-    for (gridsave::Row &r : rows)
+    for (gridsave::Row &r : rows) {
         r.key.prepend(m_maSV);
+        r.person = m_person;
+    }
     try {
         listwin::BusyScope busy([this](bool on) { SetBusy(on); });
         gridsave::save(modHocphi::orderTable(m_maSV), rows);

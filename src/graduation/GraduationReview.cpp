@@ -214,6 +214,7 @@ void GraduationReview::cmdTinhtrang_Click()
         s.maSV = Grid->CellText(r, kColMaSV);
         s.graduates = Grid->CellText(r, colTotnghiep) == QLatin1String("1");
         s.tinhtrang = m_loaded.value(s.maSV.toUpper());
+        s.person = SavedRows.personOf({s.maSV});
         rows << s;
     }
     try {

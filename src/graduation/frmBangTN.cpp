@@ -177,6 +177,10 @@ void frmBangTN::LoadData(const QString &maL)
                                 v << q.value(i);
                             rows << v;
                         });
+    persons::Loaded shown;
+    for (const QVariantList &v : std::as_const(rows))
+        persons::add(shown, persons::fromValues(v.at(0).toString(), v.at(1), v.at(2), v.at(3), v.at(4)));
+    SavedRows.addPersons(shown);
     Busy busy(this);
     modFillbar::Progress progress(qint32(rows.size()), QStringLiteral(" Đang nạp dữ liệu . . ."));
     Grid->setRedraw(false);

@@ -200,6 +200,7 @@ bool frmXetTotnghiep::LoadReview()
         o.displayScale = m_thang;
         o.classificationScale = modDiem::ThangXeploai();
         const QVector<graduation::StudentReview> rows = graduation::reviewClass(m_req, studentlist::ShownStatuses(), o);
+        SavedRows.setPersons(persons::loadedOf(rows));
         modFillbar::Progress progress(qint32(rows.size()), QStringLiteral(" Đang nạp dữ liệu . . ."));
         Grid->setRedraw(false);
         for (const graduation::StudentReview &s : rows) {

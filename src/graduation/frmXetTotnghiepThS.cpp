@@ -64,6 +64,7 @@ bool frmXetTotnghiepThS::LoadReview()
     {
         Busy busy(this);
         const QVector<graduation::MasterReview> rows = graduation::reviewMasters(m_maL, studentlist::ShownStatuses());
+        SavedRows.setPersons(persons::loadedOf(rows));
         modFillbar::Progress progress(qint32(rows.size()), QStringLiteral(" Đang nạp dữ liệu . . ."));
         for (const graduation::MasterReview &s : rows) {
             const int r = Grid->AddRow();

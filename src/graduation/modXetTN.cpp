@@ -209,6 +209,7 @@ bool sameStored(const QVariant &a, const QVariant &b)
 }
 
 struct StoredRow {
+    persons::Identity person;
     QString maSV, maso, holot, ten;
     QDate ngaysinh;
     QVariant dtbtl, dtbtlBon, sotinchiTL, diemRLTL, totnghiep, tinhtrang;
@@ -409,6 +410,7 @@ QVector<StudentReview> reviewClass(const Requirements &req, const QList<int> &st
                                 r.holot = readText(q, 2);
                                 r.ten = readText(q, 3);
                                 r.ngaysinh = db::Value(q.value(4)).toDate();
+                                r.person = persons::fromQuery(q, 1, r.maSV);
                                 r.dtbtl = q.value(5);
                                 r.dtbtlBon = q.value(6);
                                 r.sotinchiTL = q.value(7);
@@ -528,6 +530,7 @@ QVector<StudentReview> reviewClass(const Requirements &req, const QList<int> &st
         s.holot = r.holot;
         s.ten = r.ten;
         s.ngaysinh = r.ngaysinh;
+        s.person = r.person;
         s.grades.reserve(req.columns.size());
         s.states.reserve(req.columns.size());
         for (int j = 0; j < int(req.columns.size()); ++j) {
@@ -613,6 +616,7 @@ QVector<MasterReview> reviewMasters(const QString &maL, const QList<int> &status
                             m.holot = readText(q, 2);
                             m.ten = readText(q, 3);
                             m.ngaysinh = db::Value(q.value(4)).toDate();
+                            m.person = persons::fromQuery(q, 1, m.maSV);
                             m.tenDetai = readText(q, 5);
                             m.baoveLV = q.value(6);
                             if (!q.value(9).isNull())
@@ -652,6 +656,12 @@ void setGraduatedStatus(const QVector<StatusRow> &rows, const QString &logWindow
             const db::Value x(a), y(b);
             return x.isNull() == y.isNull() && (x.isNull() || x.toInt() == y.toInt());
         };
+        // The students the list showed, not whoever holds their codes now.
+        QVector<persons::Identity> shown;
+        for (const StatusRow &r : rows)
+            shown << r.person;
+        for (int i : persons::notAsLoaded(gConnection, persons::Kind::Student, shown))
+            throw recordsave::Stale(recordsave::Stale::Changed, rows.at(i).maSV, persons::columnNames());
         for (const StatusRow &r : rows) {
             const auto it = stored.constFind(r.maSV.toUpper());
             if (it == stored.constEnd())

@@ -4,6 +4,7 @@
 // student, the credits earned per category, retaken and improved courses,
 // conduct, discipline, tuition owed, the verdict and the classification. The
 // whole class is read in a few queries and judged in memory.
+#include "shared/db/PersonIdentity.h"
 #include "shared/db/Connection.h"
 
 #include <QDate>
@@ -85,6 +86,7 @@ enum class CellState { Plain, OutsideCurriculum, Failed };
 struct StudentReview {
     QString maSV, maso, holot, ten;
     QDate ngaysinh;
+    persons::Identity person; // who the student is, as read
     QStringList grades;           // one per course column
     QVector<CellState> states;    // one per course column
     QVariant gpaShown;            // DTBTL + display scale, Null when empty
@@ -164,6 +166,7 @@ inline const QString kMaHPLuanvan = QStringLiteral("3000");
 struct MasterReview {
     QString maSV, maso, holot, ten, tenDetai;
     QDate ngaysinh;
+    persons::Identity person; // who the student is, as read
     QVariant baoveLV;   // admitted to the defence: 1, 0 or Null
     QString thesisGrade; // "M" for an exemption, "" without a grade, else "0.0"
     QVariant totnghiep, tinhtrang;
@@ -185,6 +188,7 @@ struct StatusRow {
     QString maSV;
     bool graduates = false;
     QVariant tinhtrang;
+    persons::Identity person; // who the list showed under the code
 };
 // Sets the graduated status (3) of the ticked students and takes it back
 // (0) from the others who hold it, in one transaction with the log entry:

@@ -34,6 +34,7 @@ Row readRow(const QSqlQuery &q)
     r.ngaysinh = listcols::DateValueText(db::Connection::dateValue(q.value(4)));
     r.code = db::Value(q.value(5)).toString().trimmed();
     r.name = db::Value(q.value(6)).toString();
+    r.person = persons::fromQuery(q, 1, r.maSV);
     return r;
 }
 

@@ -3,6 +3,7 @@
 // TongketHK.MaCVSV of the class's students, in a course section
 // SinhvienLopHP.MaCVSV of the enrolled students. Reads are one query each;
 // every save is one transaction with its log entry.
+#include "shared/db/PersonIdentity.h"
 #include "shared/grid/GridSave.h"
 
 #include <QHash>
@@ -32,6 +33,7 @@ struct Row {
     QString maSV, maso, holot, ten, ngaysinh;
     QString code; // "" for none
     QString name;
+    persons::Identity person; // who the student is, as read
 };
 // A class's students of the shown statuses in class order with their
 // position of the term; a section's enrolled students of every status in the

@@ -158,6 +158,7 @@ void frmChucvu::LoadData()
     Grid->ClearRows();
     if (forSection() || !m_place.maHK.isEmpty()) {
         const QVector<positions::Row> rows = positions::Load(m_place, studentlist::ShownStatuses());
+        SavedRows.setPersons(persons::loadedOf(rows));
         Busy busy(this);
         modFillbar::Progress progress(int(rows.size()), QStringLiteral("Đang nạp dữ liệu . . ."));
         Grid->setRedraw(false);

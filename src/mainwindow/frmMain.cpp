@@ -18,6 +18,7 @@
 #include "shared/modFiles.h"
 #include "shared/modGlobal.h"
 #include "shared/modHethong.h"
+#include "shared/modDeclares.h"
 #include "shared/modMessage.h"
 #include "shared/modNetRenew.h"
 #include "shared/WindowManagement.h"
@@ -31,6 +32,7 @@
 #include <QMdiSubWindow>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QScreen>
 #include <QScrollBar>
 #include <QStyle>
 #include <QMenuBar>
@@ -94,7 +96,6 @@ frmMain::frmMain(QWidget *parent) : QMainWindow(parent)
     theMain() = this;
     setObjectName(QStringLiteral("frmMain"));
     setAttribute(Qt::WA_DeleteOnClose);
-    resize(1100, 760);
 
     MDITab = new QMdiArea(this);
     MDITab->setObjectName(QStringLiteral("MDITab"));
@@ -122,10 +123,13 @@ frmMain::frmMain(QWidget *parent) : QMainWindow(parent)
     // The work area would otherwise take the largest minimum of the windows
     // it holds as its own: the main window grew past its screen and the
     // splitter squeezed the tree pane each time a wide window opened. A
-    // window wider than the area is cut at its edge instead.
+    // window wider or taller than the area scrolls in it instead.
     MDITab->setMinimumSize(twipsX(this, 2500), 200);
+    MDITab->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    MDITab->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setCentralWidget(vSplit);
-    // The left pane stops 2500 twips from the left edge and at half the window's width.
+    // The left pane stops 2500 twips from the left edge (or at its four tabs)
+    // and at half the window's width.
     LeftPan->setMinimumWidth(twipsX(this, 2500));
     // A width the user drags is his: kept from then on, within the limit.
     connect(vSplit, &QSplitter::splitterMoved, this, [this] {
@@ -146,6 +150,7 @@ frmMain::frmMain(QWidget *parent) : QMainWindow(parent)
     SetupTimkiem();
     QCoreApplication::processEvents();
 
+    placeOnScreen();
     lblEdu->setText(gDonvi + QStringLiteral(" - ") + gDonviCQ);
     setWindowTitle(LoadCaption());
     ApplyMenuState();
@@ -256,8 +261,6 @@ void frmMain::OpenListWindows()
     connect(MDITab, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow *sub) {
         if (!sub || !sub->widget())
             return;
-        // The pane leaves the window in front its minimum width.
-        fitPaneSoon();
         for (int tab = 1; tab <= mainlists::kTabs; ++tab) {
             if (m_lists[tab] && sub->widget() == m_lists[tab]) {
                 // Recorded first, so the tab of the window itself does not change.
@@ -330,9 +333,12 @@ void frmMain::ResizeMe()
     if (isMinimized())
         return;
     // The left pane takes the width the user dragged it to, else the width
-    // its names need, within its limit; the trees take three quarters of its height.
+    // its names need up to two fifths of the window, whatever window is in
+    // front; the trees take three quarters of its height.
     const int total = vSplit->width();
-    const int left = std::min(m_draggedPane > 0 ? m_draggedPane : leftPaneWidth(), paneLimit());
+    const int limit = paneLimit();
+    const int left = m_draggedPane > 0 ? std::min(m_draggedPane, limit)
+                                       : std::max(LeftPan->minimumSizeHint().width(), std::min({leftPaneWidth(), total * 2 / 5, limit}));
     vSplit->setSizes({left, std::max(0, total - left)});
     const int h = hSplit->height();
     if (h > 0)
@@ -365,17 +371,12 @@ int frmMain::leftPaneWidth() const
 
 int frmMain::paneLimit() const
 {
+    // Half the window, and never into the work area's own minimum. The
+    // window in front does not narrow the pane: one too wide for the work
+    // area scrolls in it.
     const int total = vSplit->width();
-    int limit = total / 2;
-    // The window in front keeps its minimum width, with the work area's and
-    // its own frames around it: its buttons and fields stay in sight.
-    if (const QMdiSubWindow *sub = MDITab->activeSubWindow(); sub && sub->widget() && sub->isVisible()) {
-        const QWidget *w = sub->widget();
-        const int frames = (MDITab->width() - MDITab->viewport()->width()) + std::max(0, sub->width() - w->width());
-        const int need = std::max({w->minimumSizeHint().width(), w->minimumWidth(), MDITab->minimumWidth()}) + frames;
-        limit = std::min(limit, total - vSplit->handleWidth() - need);
-    }
-    return std::max(limit, LeftPan->minimumWidth());
+    const int limit = std::min(total / 2, total - vSplit->handleWidth() - MDITab->minimumWidth());
+    return std::max(limit, LeftPan->minimumSizeHint().width());
 }
 
 void frmMain::fitPaneSoon()
@@ -404,9 +405,62 @@ void frmMain::showEvent(QShowEvent *event)
     // tab in use comes in front (the work area activates no child window
     // before it shows, and then the last one opened).
     QTimer::singleShot(0, this, [this] {
+        // The desktop's frame, known only now, may take the window opened at
+        // its place past the screen's free area: then it is maximised.
+        const QScreen *s = screen();
+        if (s && windowState() == Qt::WindowNoState && size() == m_placed.size() && !s->availableGeometry().contains(frameGeometry()))
+            showMaximized();
         ResizeMe();
         ShowListWindow(currentTab());
     });
+}
+
+frmMain::Placement frmMain::placement(const QSize &saved, bool savedMaximized, const QRect &available, const QMargins &frame)
+{
+    const QSize wanted = saved.isValid() && !saved.isEmpty() ? saved : QSize(1100, 760);
+    const QRect room = available.marginsRemoved(frame);
+    Placement p;
+    p.maximized = savedMaximized || wanted.width() > room.width() || wanted.height() > room.height();
+    // Un-maximised, it comes back whole within the free area.
+    const QSize size = wanted.boundedTo(room.size());
+    p.normal = QRect(QPoint(0, 0), size);
+    p.normal.moveCenter(room.center());
+    return p;
+}
+
+void frmMain::placeOnScreen()
+{
+    const QScreen *s = screen() ? screen() : QGuiApplication::primaryScreen();
+    if (!s)
+        return;
+    // The frame the desktop will draw is not known before the window shows:
+    // a caption bar's height above, a thin border elsewhere.
+    const int caption = style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, this);
+    const QMargins frame(4, caption + 4, 4, 4);
+    const int w = modDeclares::ReadIni(QStringLiteral("frmMain"), QStringLiteral("Width"), QStringLiteral("0")).toInt();
+    const int h = modDeclares::ReadIni(QStringLiteral("frmMain"), QStringLiteral("Height"), QStringLiteral("0")).toInt();
+    const bool max = modDeclares::ReadIni(QStringLiteral("frmMain"), QStringLiteral("Max"), QStringLiteral("0")) == QLatin1String("1");
+    m_savedSize = QSize(w, h);
+    m_savedMax = max;
+    const QSize saved = w > 0 && h > 0 ? m_savedSize.expandedTo(minimumSizeHint()) : QSize();
+    const Placement p = placement(saved, max, s->availableGeometry(), frame);
+    m_placed = p.normal;
+    setGeometry(p.normal);
+    if (p.maximized)
+        setWindowState(windowState() | Qt::WindowMaximized);
+}
+
+void frmMain::saveSize()
+{
+    // The size the user leaves the window at is where it opens next time.
+    const QSize size = normalGeometry().isValid() ? normalGeometry().size() : this->size();
+    const bool max = isMaximized();
+    if (size == m_savedSize && max == m_savedMax)
+        return;
+    modDeclares::WriteIniOrWarn({{QStringLiteral("frmMain"), QStringLiteral("Width"), QString::number(size.width())},
+                                 {QStringLiteral("frmMain"), QStringLiteral("Height"), QString::number(size.height())},
+                                 {QStringLiteral("frmMain"), QStringLiteral("Max"), max ? QStringLiteral("1") : QStringLiteral("0")}},
+                                QStringLiteral("Kích thước cửa sổ chính chưa được lưu."));
 }
 
 void frmMain::resizeEvent(QResizeEvent *event)
@@ -591,6 +645,7 @@ void frmMain::Unload()
         return;
     m_unloaded = true;
     m_unloading = true;
+    saveSize();
     for (QTimer *t : {Timer1, Timer2, timNetRenew})
         if (t)
             t->stop();

@@ -11,7 +11,9 @@
 // frmMainCommands.cpp (the dispatcher and the system, management and help
 // commands) and frmMainLists.cpp (context menus, moves and tools).
 #include <QMainWindow>
+#include <QMargins>
 #include <QPointer>
+#include <QRect>
 #include <QStringList>
 #include <QVariantMap>
 #include <QVector>
@@ -91,6 +93,16 @@ public:
     // Watchdog and update check ticks (their timers pause while they run).
     void Timer2_Timer();
     void timNetRenew_Timer();
+
+    // Where the main window opens: the size the user left it at (saved;
+    // none: 1100 x 760) centred in the screen's free area, maximised when
+    // the user left it so or when that size with the desktop's frame does
+    // not fit; normal is where it comes back to un-maximised, within the area.
+    struct Placement {
+        QRect normal;
+        bool maximized = false;
+    };
+    static Placement placement(const QSize &saved, bool savedMaximized, const QRect &available, const QMargins &frame);
 
     // ----- tabs and trees -----
     int currentTab() const;
@@ -268,9 +280,16 @@ private:
     // The fit asked for, done at once (before the window is painted).
     void fitPaneNow();
     bool m_paneFitPending = false;
-    // The widest the pane may be: half the window, and never into the
-    // minimum width of the window in front of the work area.
+    // The widest the pane may be: half the window, and never into the work
+    // area's own minimum.
     int paneLimit() const;
+    // Opens within the screen (placement), as the user left it.
+    void placeOnScreen();
+    // Keeps the size the user leaves the window at, when it changed.
+    void saveSize();
+    QSize m_savedSize;
+    bool m_savedMax = false;
+    QRect m_placed; // where placeOnScreen put it
     // The width the user dragged the pane to (0: none yet): kept across
     // nodes, tabs and resizes as far as the limit allows.
     int m_draggedPane = 0;

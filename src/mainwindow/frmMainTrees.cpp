@@ -71,8 +71,10 @@ void frmMain::buildLeftPane()
     tl->setContentsMargins(3, 3, 3, 3);
     bmTab = new QTabWidget(FrameTC);
     bmTab->setObjectName(QStringLiteral("bmTab"));
-    // Four short tabs fit the pane's width.
+    // Four short tabs fit the pane's width: the pane is never narrower than
+    // they are, so none hides behind scroll arrows.
     bmTab->tabBar()->setExpanding(false);
+    bmTab->tabBar()->setUsesScrollButtons(false);
     QFont small = bmTab->tabBar()->font();
     small.setPointSizeF(small.pointSizeF() * 0.85);
     bmTab->tabBar()->setFont(small);

@@ -403,7 +403,7 @@ const MoveKind &moveKind(Move kind)
 QString shownName(const Shown &s)
 {
     if (s.person)
-        return personshown::name(*s.person, s.code);
+        return s.person->shown();
     const QString name = s.name.value_or(QString()).simplified();
     return name.isEmpty() ? s.code : QStringLiteral("\"%1\"").arg(name);
 }
@@ -418,14 +418,14 @@ QStringList codesOf(const QVector<Shown> &chosen)
 
 struct Stored {
     QString owner, name;
-    QStringList person;
+    persons::Identity person;
 };
 
 bool sameAsShown(Move kind, const Shown &shown, const Stored &now)
 {
     // A person is compared whole whatever his list showed; one whose list
     // carried no identity is not taken for whoever holds the code now.
-    if (kind != Move::Room && (!shown.person || !personshown::same(*shown.person, now.person)))
+    if (kind != Move::Room && (!shown.person || !shown.person->sameAs(now.person)))
         return false;
     const auto same = [](const std::optional<QString> &was, const QString &is, Qt::CaseSensitivity cs) {
         return !was || was->simplified().compare(is.simplified(), cs) == 0;
@@ -457,7 +457,7 @@ void requireTarget(Move kind, const ShownNode &target)
 QString comparedColumns(const MoveKind &k)
 {
     return QStringLiteral("%1, %2, %3")
-        .arg(QLatin1String(k.owner), QLatin1String(k.logName), k.name ? QLatin1String(k.name) : personshown::columns());
+        .arg(QLatin1String(k.owner), QLatin1String(k.logName), k.name ? QLatin1String(k.name) : persons::columns());
 }
 
 // Under the move's locked write (the moved rows' locks, their own rule): the
@@ -482,8 +482,8 @@ QVector<QPair<QString, QString>> lockChosen(Move kind, const QVector<Shown> &cho
                             if (k.name)
                                 s.name = db::Value(q.value(3)).toString();
                             else {
-                                s.person = personshown::read(q, 3);
-                                s.name = s.person.value(1) + QLatin1Char(' ') + s.person.value(2);
+                                s.person = persons::fromQuery(q, 3, code);
+                                s.name = s.person.family + QLatin1Char(' ') + s.person.name;
                             }
                             now.insert(code.toUpper(), s);
                             rows.append({code, db::Value(q.value(2)).toString()});
@@ -507,16 +507,16 @@ QVector<QPair<QString, QString>> lockChosen(Move kind, const QVector<Shown> &cho
 
 QVariantMap PersonNow(Move kind, const QString &code)
 {
-    const MoveKind &k = moveKind(kind);
     QVariantMap out;
-    if (k.name)
+    if (kind == Move::Room)
         return out;
-    gConnection.forEach(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?").arg(personshown::columns(), QLatin1String(k.table), QLatin1String(k.key)),
-                        {code}, [&out](const QSqlQuery &q) {
-                            const QStringList person = personshown::read(q, 0);
-                            personshown::put(out, person);
-                            out.insert(QStringLiteral("name"), (person.value(1) + QLatin1Char(' ') + person.value(2)).simplified());
-                        });
+    const persons::Loaded stored =
+        persons::read(gConnection, kind == Move::Student ? persons::Kind::Student : persons::Kind::Teacher, {code});
+    if (stored.isEmpty())
+        return out;
+    const persons::Identity person = persons::find(stored, code);
+    personshown::put(out, person);
+    out.insert(QStringLiteral("name"), (person.family + QLatin1Char(' ') + person.name).simplified());
     return out;
 }
 

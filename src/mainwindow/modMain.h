@@ -5,6 +5,7 @@
 // database, the moves of students, teachers and rooms, and the program's own
 // working list Danhsach.
 #include "shared/db/DbError.h"
+#include "shared/db/PersonIdentity.h"
 #include "shared/grid/GridSave.h"
 
 #include <QHash>
@@ -106,13 +107,13 @@ bool IsMailAddress(const QString &address);
 // Its log entries are written in the same transaction.
 enum class Move { Student, Teacher, Room };
 // A chosen row as its list showed it. A person carries his identity as the
-// list loaded it (personshown), whatever columns it showed; a row without it
-// is refused, never taken as the person now holding the code.
+// list loaded it, whatever columns it showed; a row without it is refused,
+// never taken as the person now holding the code.
 struct Shown {
     QString code;
     std::optional<QString> owner;  // the class, unit or room group it was listed under
     std::optional<QString> name;   // a room's name; a person's family and given name where a list gave only that
-    std::optional<QStringList> person; // a person's number, family name, name and date of birth
+    std::optional<persons::Identity> person; // a person as his list loaded him
     // From a list's ShownRow: keys "code", "owner", "name" and the identity's (personshown::put).
     static Shown fromMap(const QVariantMap &map);
 };

@@ -91,6 +91,7 @@ void frmDangkyCN::LoadData(const QString &maL)
         names.insert(q.value(0).toString().toUpper(), db::Value(q.value(1)).toString());
     });
     const QVector<results::Student> students = results::classStudents(maL);
+    SavedRows.addPersons(persons::loadedOf(students));
     modFillbar::Progress progress(int(students.size()), QStringLiteral(" Đang nạp dữ liệu . . ."));
     for (const results::Student &s : students) {
         const int r = Grid->AddRow();

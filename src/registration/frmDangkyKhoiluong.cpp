@@ -140,6 +140,7 @@ void frmDangkyKhoiluong::LoadData(const QString &maL)
 {
     const QString tenLop = GetTenlop(maL);
     const QVector<results::Student> students = results::classStudents(maL);
+    SavedRows.addPersons(persons::loadedOf(students));
     modFillbar::Progress progress(int(students.size()), QStringLiteral(" Đang nạp dữ liệu . . ."));
     // The class's summary rows of both terms and its enrolments, read once.
     QHash<QString, QVector<QVariant>> truoc, nay;

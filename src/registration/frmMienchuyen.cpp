@@ -134,6 +134,9 @@ void frmMienchuyen::LoadData(const QString &)
     {
         Busy busy(this);
         Grid->ClearRows();
+        // Who the student is, read before his rows: a code taken by another
+        // student in between makes the save refuse, never write onto him.
+        SavedRows.setPersons(persons::read(gConnection, persons::Kind::Student, {m_maSV}), -1);
         const QString pass = modGlobal::GetDiemChuDat(m_maSV.left(1));
         const QString maCNG = GetMaCNGSV(m_maSV);
         // The student's result rows, read once.

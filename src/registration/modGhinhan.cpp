@@ -73,6 +73,7 @@ gridsave::Table BangKetqua(const QString &maSV, const QString &logWindow, const 
     t.tables = QStringList{QStringLiteral("Ketqua")};
     t.staleText = QStringLiteral("Kết quả học phần %1 của sinh viên vừa được sửa ở máy khác hoặc cửa sổ khác. Dữ liệu chưa được lưu; hãy nạp lại "
                                  "danh sách rồi sửa lại.");
+    t.person = persons::Kind::Student;
     t.lock = [maSV](const QVector<gridsave::Row> &rows) {
         db::dialect::lockRows(gConnection, QStringLiteral("Sinhvien"), QStringLiteral("MaSV"), {maSV});
         // The course results by their courses, as a grade save holds them.

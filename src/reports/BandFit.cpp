@@ -1,7 +1,9 @@
 #include "reports/BandFit.h"
 
+#include "reports/Hyphenation.h"
 #include "reports/TableFit.h"
 #include "reports/TextFit.h"
+#include "shared/Globals.h"
 
 #include <algorithm>
 #include <cmath>
@@ -135,7 +137,8 @@ QString excerpt(const QString &text)
 
 // True when the lines of a wrapped caption split one of its words: every
 // line must hold whole words of the caption, in order.
-// A heading's word broken with hyphens (hyphens) reads as the word its pieces make.
+// A heading's word broken with hyphens (hyphens) where its patterns allow
+// reads as the word its pieces make.
 bool brokenWord(const QString &caption, const QStringList &lines, bool hyphens)
 {
     QStringList words;
@@ -150,7 +153,8 @@ bool brokenWord(const QString &caption, const QStringList &lines, bool hyphens)
             const QString w = pending + piece;
             pending.clear();
             const QString &whole = words.at(k);
-            if (hyphens && w.endsWith(QLatin1Char('-')) && w != whole && breakableWord(whole) && whole.startsWith(w.chopped(1))) {
+            if (hyphens && w.endsWith(QLatin1Char('-')) && w != whole && whole.startsWith(w.chopped(1))
+                && hyphenAllowed(whole, int(w.size() - 1), !gTiengViet)) {
                 pending = w.chopped(1);
                 continue;
             }
@@ -369,6 +373,10 @@ void fitText(BandContent &b)
         Label &l = label(i);
         if (!l.visible || l.caption.isEmpty() || l.width <= 0 || l.height <= 0)
             continue;
+        // The ends of a text turned a quarter keep clear of the rules along the
+        // box's top and bottom, half of whose width lies inside the box.
+        if (quarterTurned(l))
+            l.padding = std::max(l.padding, kRuleClear + borderWidth(std::max(l.borderTop, l.borderBottom)) / 2);
         float room = lineRoom(l);
         if (room <= 0) {
             if (!l.caption.trimmed().isEmpty())

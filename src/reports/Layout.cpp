@@ -1,6 +1,7 @@
 #include "reports/Layout.h"
 
 #include "reports/BandFit.h"
+#include "reports/LaidParts.h"
 #include "reports/LayoutAudit.h"
 #include "reports/PaperSizes.h"
 #include "reports/TextFit.h"
@@ -398,6 +399,7 @@ void Layout::run(PageSink &sink)
     Report &r = m_report;
     r.layoutFaults().clear();
     r.setNothingToPrint(false);
+    r.laid = {};
     m_records.clear();
     m_held.clear();
     m_kept.clear();
@@ -492,6 +494,8 @@ void Layout::run(PageSink &sink)
     r.ReportEnd();
     if (m_printed)
         documentFaults();
+    for (const Document &d : m_documents)
+        r.laid.documents.push_back(d.identity);
     if (!m_printed) {
         // Nothing but empty pages: one page says so instead.
         m_held.clear();
@@ -655,6 +659,12 @@ void Layout::printParts(std::optional<TableMap> whole)
         m_wholeTable = m_table;
     m_parts = splitColumns(m_wholeTable, m_printWidth, r.keyColumns);
     const bool parts = m_parts.size() > 1;
+    if (parts) {
+        std::vector<const Section *> rows;
+        for (const Recorded &rec : m_recorded)
+            rows.push_back(rec.copy.get());
+        r.laid.parts = describeParts(r.pageHeader(), rows, m_wholeTable, m_parts, m_printWidth);
+    }
     // One part: the table as its rows print it, their values measured.
     if (!parts && m_wholeTable.active)
         m_table = m_wholeTable;
@@ -788,7 +798,7 @@ void Layout::startPage()
         l->name = QStringLiteral("lblPart");
         l->width = m_printWidth;
         l->alignment = AlignRight;
-        l->caption = gTiengViet ? QStringLiteral("Phần %1/%2").arg(k).arg(n) : QStringLiteral("Part %1 of %2").arg(k).arg(n);
+        l->caption = partMarker(k, n);
         line->controls.push_back(std::move(l));
         line->height = r.identityStyle.height;
         fitText(*line);

@@ -129,7 +129,8 @@ void Layout::endDocument(int document, bool pageEnds)
                && std::all_of(info.documents.begin(), info.documents.end(), [&](const Shown &s) { return s.document == document; });
     };
     // Its last page shows it alone, and little of it: no more than two of
-    // its rows, and its closing block.
+    // its rows, and its closing block; or, for a document of two sheets that
+    // a tighter print may put on one, its last rows.
     bool any = false;
     int rows = 0;
     for (int i = 0; i < m_page.bands.size(); ++i) {
@@ -140,7 +141,7 @@ void Layout::endDocument(int document, bool pageEnds)
         any = true;
         rows += m_info.at(i).documents.front().rows;
     }
-    if (!any || rows > 2)
+    if (!any || (rows > 2 && k0 + 1 != m_kept.size()))
         return;
 
     // Where it starts on its first page. Begun under another document, it
@@ -225,10 +226,9 @@ void Layout::endDocument(int document, bool pageEnds)
                 m_documents[size_t(d)].firstPage = 0;
     };
     // Lays the document again from where it starts, tightened to `level`
-    // (none when negative) and with its last page but one ending `hold`
-    // higher; with `fewer`, only as far as it shows whether it ends a page
-    // sooner.
-    const auto relay = [&](int level, float hold, bool fewer) {
+    // (none when negative) and with page `holdPage` ending `hold` higher;
+    // only as far as it shows whether it ends by page `pages`.
+    const auto relay = [&](int level, float hold, int holdPage, int pages) {
         back();
         // Its first page, open again where it starts.
         const Held &h = m_kept[k0];
@@ -245,7 +245,7 @@ void Layout::endDocument(int document, bool pageEnds)
         m_next = Continuation();
         m_kept.resize(k0);
         m_trial = true;
-        m_holdPage = hold > 0 ? lastPage - 1 : 0;
+        m_holdPage = hold > 0 ? holdPage : 0;
         m_hold = hold;
         if (m_pageCount == m_holdPage)
             m_bodyBottom -= hold;
@@ -265,7 +265,7 @@ void Layout::endDocument(int document, bool pageEnds)
             }
             if (p.info.footer >= 0)
                 m_openGroups = p.info.footer;
-            if (m_pageCount >= lastPage + (fewer ? 0 : 1))
+            if (m_pageCount > pages)
                 break;
         }
         m_trial = false;
@@ -273,17 +273,55 @@ void Layout::endDocument(int document, bool pageEnds)
         m_hold = 0;
     };
     const auto attempt = [&](int level) {
-        relay(level, 0, true);
+        relay(level, 0, 0, lastPage - 1);
         return m_pageCount < lastPage;
     };
     const auto settle = [&] {
         m_bandInfo = placing;
         m_waiting.clear();
     };
+    constexpr int kLastRows = 3;
+    const auto lastRows = [&] {
+        int n = 0;
+        for (int i = 0; i < m_page.bands.size(); ++i)
+            if (!m_info.at(i).repeated && inBody(m_page.bands.at(i).kind))
+                for (const Shown &s : m_info.at(i).documents)
+                    n += s.document == document ? s.rows : 0;
+        return n;
+    };
+    // The page before gives its last rows to the last page, so that one
+    // carries three rows with its closing block, the pages before keeping
+    // rows of their own, the print as it is laid at `level`. The rows' tops
+    // on that page (page twips) say how much higher it must end.
+    const auto share = [&](int level) {
+        const int now = lastRows(), pages = m_pageCount;
+        if (now >= kLastRows || m_kept.size() <= k0)
+            return false;
+        const Held &beforeLast = m_kept.back();
+        const float bottom = float(beforeLast.bodyBottom);
+        std::vector<float> tops;
+        for (int i = 0; i < beforeLast.bands; ++i) {
+            const PlacedBand &b = beforeLast.page.bands.at(i);
+            if (beforeLast.info.at(i).repeated || !inBody(b.kind) || !onlyThis(beforeLast.info.at(i)))
+                continue;
+            for (float t : rowTops(*b.content, b.kind, b.sliceTop, b.sliceTop + b.height))
+                tops.push_back(b.y + t - b.sliceTop);
+        }
+        const int wanted = kLastRows - now;
+        const int keep = k0 + 1 == m_kept.size() ? 1 : kLastRows;
+        for (int moved = wanted; moved <= wanted + 2 && int(tops.size()) - moved >= keep; ++moved) {
+            relay(level, bottom - tops[tops.size() - size_t(moved)] - kNoise, pages - 1, pages);
+            if (m_pageCount != pages)
+                break;
+            if (lastRows() >= kLastRows)
+                return true;
+        }
+        return false;
+    };
     // The tightest first: when even it does not take the page away, the
     // rows are shared out instead.
     if (tightens && attempt(tightest)) {
-        // Then the least that does.
+        // Then the least that does, its last page sharing rows if it strands some.
         int lo = 0, hi = tightest;
         bool atHi = true;
         while (lo < hi) {
@@ -296,41 +334,16 @@ void Layout::endDocument(int document, bool pageEnds)
         }
         if (!atHi)
             attempt(hi);
+        if (lastRows() < kLastRows && !share(hi))
+            attempt(hi);
         settle();
         return;
     }
-    // The page before gives its last rows to the last page, so that one
-    // carries three rows with its closing block, the pages before keeping
-    // rows of their own: as printed, nothing tightened. The rows' tops on
-    // that page (page twips) say how much higher it must end.
-    const Held &beforeLast = m_kept.back();
-    std::vector<float> tops;
-    for (int i = 0; i < beforeLast.bands; ++i) {
-        const PlacedBand &b = beforeLast.page.bands.at(i);
-        if (beforeLast.info.at(i).repeated || !inBody(b.kind) || !onlyThis(beforeLast.info.at(i)))
-            continue;
-        for (float t : rowTops(*b.content, b.kind, b.sliceTop, b.sliceTop + b.height))
-            tops.push_back(b.y + t - b.sliceTop);
-    }
-    constexpr int kLastRows = 3;
-    const int wanted = kLastRows - rows;
-    const int keep = k0 + 1 == m_kept.size() ? 1 : kLastRows;
-    const auto lastRows = [&] {
-        int n = 0;
-        for (int i = 0; i < m_page.bands.size(); ++i)
-            if (!m_info.at(i).repeated && inBody(m_page.bands.at(i).kind))
-                for (const Shown &s : m_info.at(i).documents)
-                    n += s.document == document ? s.rows : 0;
-        return n;
-    };
-    for (int moved = wanted; moved <= wanted + 2 && int(tops.size()) - moved >= keep; ++moved) {
-        relay(-1, float(beforeLast.bodyBottom - tops[tops.size() - size_t(moved)]) - kNoise, false);
-        if (m_pageCount != lastPage)
-            break;
-        if (lastRows() >= kLastRows) {
-            settle();
-            return;
-        }
+    // As printed: from the pages as they were.
+    back();
+    if (share(-1)) {
+        settle();
+        return;
     }
     // Nothing better: the document stays as it was.
     back();

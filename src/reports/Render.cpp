@@ -32,10 +32,6 @@ namespace report {
 
 namespace {
 
-// Pen widths: a thin line is one pixel of the designer's 96 dpi screen.
-constexpr float kThin = 15;
-constexpr float kThick = 45;
-
 std::runtime_error failure(const QString &text)
 {
     return std::runtime_error(text.toStdString());
@@ -59,7 +55,7 @@ Qt::PenStyle penStyle(int style)
 
 QPen borderPen(int style)
 {
-    const float width = style >= BorderThick ? kThick : kThin;
+    const float width = borderWidth(style);
     QPen pen(Qt::black, width, style >= BorderThick || style == BorderDouble ? Qt::SolidLine : penStyle(style));
     pen.setCapStyle(Qt::SquareCap);
     return pen;
@@ -67,7 +63,7 @@ QPen borderPen(int style)
 
 QPen rulePen(const Line &l)
 {
-    QPen pen(l.color, kThin * std::max(1, l.thickness), penStyle(l.lineStyle));
+    QPen pen(l.color, kThinRule * std::max(1, l.thickness), penStyle(l.lineStyle));
     pen.setCapStyle(Qt::FlatCap);
     return pen;
 }
@@ -296,7 +292,7 @@ void paintRectangle(QPainter &p, const Rectangle &r)
         p.fillRect(box, r.backColor);
     if (r.lineStyle == 0)
         return;
-    p.setPen(QPen(r.color, kThin * std::max(1, r.thickness), penStyle(r.lineStyle)));
+    p.setPen(QPen(r.color, kThinRule * std::max(1, r.thickness), penStyle(r.lineStyle)));
     p.setBrush(Qt::NoBrush);
     if (r.cornerRadius > 0)
         p.drawRoundedRect(box, r.cornerRadius, r.cornerRadius);

@@ -445,6 +445,19 @@ public:
     // Why the last layout printed on the paper turned against the stored
     // orientation; empty when it printed on the stored one.
     QString turnedBecause;
+    // What the last layout was given to lay, for a check that reads the
+    // printed file back: its documents in order, by their identities, and a
+    // table printed in parts, each part's marker with the texts that only its
+    // own columns print (headings, and the values of its rows).
+    struct LaidPart {
+        QString marker;
+        QStringList headings, values;
+    };
+    struct Laid {
+        std::vector<QStringList> documents;
+        std::vector<LaidPart> parts;
+    };
+    Laid laid;
 
 private:
     Section *makeSection(const QString &name, SectionKind kind, float height);

@@ -1,6 +1,8 @@
 #include "reports/TextFit.h"
 
+#include "reports/Hyphenation.h"
 #include "reports/Render.h"
+#include "shared/Globals.h"
 
 #include <QHash>
 #include <QRegularExpression>
@@ -152,24 +154,26 @@ QStringList wordsOf(const QString &paragraph)
 
 bool breakableWord(QStringView word)
 {
-    if (word.size() < 6 || !std::all_of(word.begin(), word.end(), [](QChar ch) { return ch.isLetter(); }))
-        return false;
-    // A Vietnamese syllable is never broken: a word with letters beyond
-    // ASCII breaks only when it is longer than any syllable.
-    return word.size() >= 2 * kBreakPiece || std::all_of(word.begin(), word.end(), [](QChar ch) { return ch.unicode() < 128; });
+    return !hyphenPoints(word, !gTiengViet).isEmpty();
 }
 
 qreal brokenWidth(const FontEntry &fe, const QString &text)
 {
+    const bool english = !gTiengViet;
     qreal widest = 0;
     for (const QString &p : text.split(QLatin1Char('\n')))
         for (const QString &w : wordsOf(p)) {
+            // Broken at every place the patterns allow, the widest piece.
+            const QVector<int> points = hyphenPoints(w, english);
             qreal need = fe.advance(w);
-            if (breakableWord(w)) {
+            if (!points.isEmpty()) {
                 qreal piece = 0;
-                for (qsizetype k = 0; k + kBreakPiece <= w.size(); ++k)
-                    piece = std::max(piece, fe.advance(w.mid(k, kBreakPiece) + QLatin1Char('-')));
-                need = std::min(need, piece);
+                int from = 0;
+                for (const int at : points) {
+                    piece = std::max(piece, fe.advance(w.mid(from, at - from) + QLatin1Char('-')));
+                    from = at;
+                }
+                need = std::max(piece, fe.advance(w.mid(from)));
             }
             widest = std::max(widest, need);
         }
@@ -178,22 +182,26 @@ qreal brokenWidth(const FontEntry &fe, const QString &text)
 
 namespace {
 
-// A heading's word longer than the line, in pieces that fit it, each but the
-// last ending with a hyphen, none shorter than two letters and the last not
-// shorter than three; empty when the line is too short for that.
-QStringList hyphenated(const FontEntry &m, QString word, qreal room)
+// A heading's word longer than the line, in pieces that fit it, broken only
+// where the language's patterns allow, each but the last ending with a
+// hyphen; empty when no such pieces fit the line.
+QStringList hyphenated(const FontEntry &m, const QString &word, qreal room)
 {
+    const QVector<int> points = hyphenPoints(word, !gTiengViet);
     QStringList pieces;
-    while (m.advance(word) > room) {
-        qsizetype k = word.size() - 3;
-        while (k >= 2 && m.advance(word.left(k) + QLatin1Char('-')) > room)
-            --k;
-        if (k < 2)
+    int from = 0;
+    while (m.advance(word.mid(from)) > room) {
+        // The longest piece that fits, up to an allowed place.
+        int cut = -1;
+        for (const int at : points)
+            if (at > from && m.advance(word.mid(from, at - from) + QLatin1Char('-')) <= room)
+                cut = at;
+        if (cut < 0)
             return {};
-        pieces << word.left(k) + QLatin1Char('-');
-        word = word.mid(k);
+        pieces << word.mid(from, cut - from) + QLatin1Char('-');
+        from = cut;
     }
-    pieces << word;
+    pieces << word.mid(from);
     return pieces;
 }
 
@@ -203,7 +211,7 @@ QStringList captionLines(const Label &l, const FontEntry &m, qreal room)
 {
     if (!l.wordWrap || l.angle != 0)
         return l.caption.split(QLatin1Char('\n'));
-    FontEntry::Fit key{l.caption, room, l.breakWords};
+    FontEntry::Fit key{l.caption, room, l.breakWords && !gTiengViet};
     if (const auto it = m.broken.constFind(key); it != m.broken.constEnd())
         return it.value();
     if (m.broken.size() >= 16384)

@@ -21,6 +21,14 @@ constexpr float kTextPad = 30;
 constexpr float kMinPad = 18;
 // The smallest print that stays readable: no label is fitted below it.
 constexpr float kMinFontSize = 6.5f;
+// Pen widths of rules and borders (twips): a thin line is one pixel of the
+// designer's 96 dpi screen.
+constexpr float kThinRule = 15;
+constexpr float kThickRule = 45;
+inline float borderWidth(int style)
+{
+    return style == BorderNone ? 0 : style >= BorderThick ? kThickRule : kThinRule;
+}
 
 // A text laid out on one line as QPainter::drawText lays it out, kept as its
 // glyphs: a file writer draws it again without shaping it again.
@@ -80,16 +88,13 @@ float stackRoom(const Label &l);
 // The words of a paragraph a wrapping label may break between: its words at
 // spaces, a date in words as one.
 QStringList wordsOf(const QString &paragraph);
-// A word a table's heading may break across lines with a hyphen: letters
-// only (never a code, a date or a number), six or more, and never a
-// Vietnamese syllable.
+// A word a table's heading may break across lines with a hyphen: one the
+// report language's hyphenation patterns break somewhere (Hyphenation.h;
+// never a code, a date, a number or a Vietnamese syllable).
 bool breakableWord(QStringView word);
-// The widest piece of a heading's text when its breakable words break:
-// kBreakPiece letters and the hyphen at the least, or the whole word when
-// that is narrower; the other words whole.
+// The widest piece of a heading's text when its breakable words break at
+// every place their patterns allow, the other words whole.
 qreal brokenWidth(const FontEntry &fe, const QString &text);
-// The letters a heading's word keeps on a line before its hyphen, at the least.
-constexpr int kBreakPiece = 4;
 // The lines a caption prints as in a line length: a wrapping label breaks
 // between words only, and a word longer than the line ends with "…" (a
 // code, a date or a number is never broken), but for a heading's breakable

@@ -2,13 +2,11 @@
 
 #include "reports/Render.h"
 #include "shared/Globals.h"
-#include "shared/Paths.h"
+#include "shared/modFiles.h"
 #include "shared/modMessage.h"
 
 #include <QAction>
 #include <QDir>
-#include <QFileDialog>
-#include <QFileInfo>
 #include <QLabel>
 #include <QMdiSubWindow>
 #include <QPrintDialog>
@@ -33,14 +31,14 @@ bool KiemtraQuyenBC()
 namespace {
 struct ExportKind {
     const char *caption;
-    const char *filter;
+    const char *extension;
 };
 // Spreadsheets are written as .xlsx and pictures as PNG, one file per page.
 constexpr ExportKind kExports[] = {
-    {"Excel", "MS Excel files (*.xlsx)"},
-    {"Acrobat", "Acrobat files (*.pdf)"},
-    {"Html", "Html files (*.html)"},
-    {"Picture", "Picture files (*.png)"},
+    {"Excel", ".xlsx"},
+    {"Acrobat", ".pdf"},
+    {"Html", ".html"},
+    {"Picture", ".png"},
 };
 
 const ExportKind *exportKind(const QString &caption)
@@ -90,7 +88,6 @@ ReportViewer::ReportViewer(QWidget *parent)
         if (m_report)
             report::printPages(m_report->run(), *printer);
     });
-    m_lastFolder = paths::workstationFolder();
 }
 
 ReportViewer::~ReportViewer() = default;
@@ -155,13 +152,9 @@ void ReportViewer::onExport(const QString &caption)
     if (!k || !m_allowed)
         return;
     // The name is used as typed: no extension is added to it.
-    QFileDialog dialog(this, QStringLiteral("Xuất báo cáo"), m_lastFolder, QLatin1String(k->filter));
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setOption(QFileDialog::DontUseNativeDialog);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+    const QString path = modFiles::ShowSaveDialog(QLatin1String(k->extension), this, QStringLiteral("Xuất báo cáo"));
+    if (path.isEmpty())
         return;
-    const QString path = dialog.selectedFiles().first();
-    m_lastFolder = QFileInfo(path).absolutePath();
     try {
         QGuiApplication::setOverrideCursor(Qt::WaitCursor);
         exportTo(caption, path);

@@ -55,7 +55,6 @@ private:
     QAction *m_print = nullptr;
     QList<QAction *> m_exports;
     bool m_allowed = true;
-    QString m_lastFolder;
 };
 
 class frmPrev : public QWidget {

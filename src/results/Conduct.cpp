@@ -183,6 +183,7 @@ gridsave::Table saveTable(const QString &yy, const QString &logWindow, const QSt
     t.lock = [codesOf](const QVector<gridsave::Row> &rows) {
         db::dialect::lockRows(gConnection, QStringLiteral("Sinhvien"), QStringLiteral("MaSV"), codesOf(rows));
     };
+    t.person = persons::Kind::Student;
     t.read = [=](const QVector<gridsave::Row> &rows) {
         QHash<QString, QStringList> out;
         const QStringList codes = codesOf(rows);

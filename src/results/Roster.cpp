@@ -29,7 +29,8 @@ QVector<QVector<Student>> classesStudents(const QStringList &classes)
                             const QString maL = q.value(6).toString().toUpper();
                             const QDate born = db::Value(q.value(4)).toDate();
                             const Student s{q.value(0).toString(), q.value(1).toString(), q.value(2).toString(), q.value(3).toString(),
-                                            born.isValid() ? born.toString(QStringLiteral("dd/MM/yyyy")) : QString(), q.value(5).toString()};
+                                            born.isValid() ? born.toString(QStringLiteral("dd/MM/yyyy")) : QString(), q.value(5).toString(),
+                                            persons::fromQuery(q, 1, q.value(0).toString())};
                             // A class named twice gets its students each time, as one read per class gives them.
                             for (int i = 0; i < int(classes.size()); ++i)
                                 if (classes.at(i).toUpper() == maL)

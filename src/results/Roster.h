@@ -1,5 +1,7 @@
 #pragma once
 // The students of a home class that the workstation lists, in class order.
+#include "shared/db/PersonIdentity.h"
+
 #include <QString>
 #include <QStringList>
 #include <QVector>
@@ -8,6 +10,7 @@ namespace results {
 
 struct Student {
     QString maSV, maso, holot, ten, ngaysinh, maHKdau;
+    persons::Identity person; // who the student is, as read
 };
 
 QVector<Student> classStudents(const QString &maL);

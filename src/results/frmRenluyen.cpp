@@ -209,6 +209,7 @@ void frmRenluyen::LoadData(const QString &maL)
         }
     }
     Grid->MarkLoaded();
+    SavedRows.setPersons(persons::loadedOf(students));
     setProperty("loading", false);
 }
 

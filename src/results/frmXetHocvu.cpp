@@ -187,6 +187,7 @@ void frmXetHocvu::LoadData(const QString &maL)
     const ClassData &data = m_classData ? *m_classData : *own;
     const QString tenLop = data.names.value(maL.toUpper());
     const QVector<results::Student> students = data.students.value(maL.toUpper());
+    SavedRows.addPersons(persons::loadedOf(students));
     const QHash<QString, QVector<QVariant>> &summary = data.summary;
     const QHash<QString, QString> &measures = data.measures;
     const QMap<QString, qint64> &owed = data.owed;

@@ -152,7 +152,20 @@ QString LuuLopHP(const LopHPInput &in, const LoadedLopHP &loaded, const QString 
 {
     db::Connection &c = gConnection;
     db::Transaction tx(c);
+    // The rows the section names, under the lock their Delete takes: a term,
+    // a course, a teacher or his unit deleted since the dialog offered them
+    // takes no section.
+    QVector<recordsave::Parent> parents;
+    if (in.termStored)
+        parents.append({QStringLiteral("Hocky"), QStringLiteral("MaHK"), in.maHK, modGlobal::TenHocky(in.maHK, false)});
+    if (!in.maHP.isEmpty())
+        parents.append({QStringLiteral("Hocphan"), QStringLiteral("MaHP"), in.maHP, QStringLiteral("Học phần ") + in.maHP});
+    if (!in.maGV.isEmpty())
+        parents.append({QStringLiteral("Giaovien"), QStringLiteral("MaGV"), in.maGV, QStringLiteral("Giáo viên ") + in.maGV});
+    recordsave::requireParents(c, parents);
     const QString unit = GetDonviGV(in.maGV);
+    if (!unit.isEmpty())
+        recordsave::requireParents(c, {{QStringLiteral("Donvi"), QStringLiteral("MaDV"), unit, QStringLiteral("Đơn vị ") + unit}});
     const QString prefix = in.maHK + unit + in.maHP;
 
     QString code = loaded.code;
@@ -170,14 +183,6 @@ QString LuuLopHP(const LopHPInput &in, const LoadedLopHP &loaded, const QString 
     QStringList tables{QStringLiteral("LopHP"), QStringLiteral("RightsLopHP")};
     for (const char *name : kSectionTables)
         tables << QLatin1String(name);
-    // The rows the section names, under the lock their Delete takes: a term
-    // or a course deleted since the dialog offered it takes no section.
-    QVector<recordsave::Parent> parents;
-    if (in.termStored)
-        parents.append({QStringLiteral("Hocky"), QStringLiteral("MaHK"), in.maHK, modGlobal::TenHocky(in.maHK, false)});
-    if (!in.maHP.isEmpty())
-        parents.append({QStringLiteral("Hocphan"), QStringLiteral("MaHP"), in.maHP, QStringLiteral("Học phần ") + in.maHP});
-    recordsave::requireParents(c, parents);
     // An add has no stored record to compare: its writes are the record save's.
     if (adding)
         recordsave::adding(c, tables);

@@ -357,6 +357,7 @@ gridsave::Table SaveTable(const ListSave &s, const QString &staleText)
     t.staleText = staleText;
     const QString table = s.shape.table, code = s.shape.codeKey;
     t.tables = QStringList{table};
+    t.person = persons::kindOfTable(table);
     t.lock = [table, code](const QVector<gridsave::Row> &rows) {
         QStringList codes;
         for (const gridsave::Row &r : rows)

@@ -20,6 +20,8 @@
 #include <QHBoxLayout>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <algorithm>
+#include <utility>
 
 namespace listwin {
 
@@ -234,9 +236,35 @@ QString ReloadNowQuestion()
     return refusal::reloadOffer();
 }
 
+bool SayDisplaced(const QStringList &names, const std::function<void()> &reload)
+{
+    if (names.isEmpty())
+        return false;
+    modMessage::MsgInfo(refusal::displaced(gridsave::namesText(names), bool(reload)), false);
+    if (reload)
+        reload();
+    return true;
+}
+
 void ShowLoadError(const db::DbError &e)
 {
     modMessage::MsgCritical(QStringLiteral("Không nạp được danh sách.\r\n") + e.text(), false);
+}
+
+void LoadWithColumns(const std::function<void()> &load)
+{
+    constexpr int kTries = 3;
+    for (int tried = 1;; ++tried) {
+        try {
+            load();
+            return;
+        } catch (const db::DbError &e) {
+            if (e.kind() != db::DbError::Kind::Schema || tried == kTries) {
+                ShowLoadError(e);
+                return;
+            }
+        }
+    }
 }
 
 bool ShowSaveError(bmSheet *grid, const db::DbError &e, const std::function<void()> &reload, bool namesRow)
@@ -455,8 +483,53 @@ bool ListWindow::SaveRows(const gridsave::Table &table)
 
 bool ListWindow::SaveRows(const gridsave::Table &table, QVector<gridsave::Row> &rows)
 {
-    Busy busy(this);
-    return listwin::SaveChanges(SavedRows, table, rows);
+    m_displaced.clear();
+    const std::optional<gridsave::ShownOrder> order = OrderOfRows();
+    if (!order) {
+        Busy busy(this);
+        return listwin::SaveChanges(SavedRows, table, rows);
+    }
+    const bool moved = OrderMoved();
+    const bool adds = std::any_of(rows.cbegin(), rows.cend(), [](const gridsave::Row &r) { return r.added; });
+    QVector<gridsave::Row> placed;
+    try {
+        Busy busy(this);
+        placed = gridsave::saveWithOrder(table, rows, *order, moved);
+    } catch (const db::DbError &e) {
+        listwin::ShowSaveError(SavedRows, e);
+        return false;
+    }
+    SavedRows.saved(rows);
+    if (moved || adds)
+        KeepOrder(m_orderCol);
+    m_displaced = gridsave::displaced(placed);
+    return true;
+}
+
+QVector<gridsave::Listed> ListWindow::ListedRows(int codeCol, int holotCol, int tenCol, const std::function<QString(int)> &name,
+                                                 const QVector<gridsave::Row> *written) const
+{
+    QHash<int, QString> keyOf;
+    if (written)
+        for (const gridsave::Row &w : *written)
+            keyOf.insert(w.gridRow, w.key.value(0));
+    QVector<gridsave::Listed> list;
+    if (codeCol == 0 || holotCol == 0 || tenCol == 0)
+        return list;
+    for (int r = 1; r <= Grid->Rows(); ++r) {
+        if (Grid->CellText(r, holotCol).trimmed().isEmpty() || Grid->CellText(r, tenCol).trimmed().isEmpty())
+            continue;
+        if (written && !Grid->RowLoaded(r) && !keyOf.contains(r))
+            continue;
+        list.append({keyOf.value(r, Grid->CellText(r, codeCol)), name(r)});
+    }
+    return list;
+}
+
+bool ListWindow::SayDisplaced()
+{
+    const QStringList names = std::exchange(m_displaced, {});
+    return listwin::SayDisplaced(names, reload);
 }
 
 bool ListWindow::SaveCodedRows(const gridsave::Table &table, int only, int codeCol,
@@ -504,6 +577,7 @@ bool ListWindow::OrderMoved() const
 bool ListWindow::SaveListedOrder(const gridsave::Table &table, const QVector<gridsave::Listed> &list, QHash<QString, QString> &order)
 {
     QVector<gridsave::Row> rows = gridsave::orderRows(list, order, true);
+    m_displaced.clear();
     try {
         Busy busy(this);
         gridsave::save(table, rows);
@@ -514,6 +588,7 @@ bool ListWindow::SaveListedOrder(const gridsave::Table &table, const QVector<gri
     for (const gridsave::Row &row : std::as_const(rows))
         order.insert(row.id(), row.values.value(0));
     KeepOrder(m_orderCol);
+    m_displaced = gridsave::displaced(rows);
     return true;
 }
 

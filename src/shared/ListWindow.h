@@ -13,6 +13,7 @@
 #include <QStringList>
 #include <QWidget>
 #include <functional>
+#include <optional>
 
 class bmSheet;
 class bmTxCombo;
@@ -93,9 +94,20 @@ bool ShowSaveError(const gridsave::GridRows &binding, const db::DbError &e, bool
 bool ShowSaveError(bmSheet *grid, const db::DbError &e, const std::function<void()> &reload, bool namesRow = false);
 // The line after that refusal that offers the reload (refusal::reloadOffer).
 QString ReloadNowQuestion();
+// After a save with the list's order (gridsave::saveWithOrder): rows stored
+// at a place other than shown (gridsave::displaced) are said
+// (refusal::displaced) and the list is loaded again to show the stored
+// order. False, nothing said, when there are none.
+bool SayDisplaced(const QStringList &names, const std::function<void()> &reload);
 // A list's load that failed, said in the window in the program's words; the
 // list keeps what it got so far and the window stays usable.
 void ShowLoadError(const db::DbError &e);
+// Runs the load of a list whose columns are the database's at each load
+// (it reads its column set first): when the structure changes under it, a
+// column dropped elsewhere between the read of the set and of the rows, it
+// runs again, so the column gone is simply not shown. Any other failure, or
+// one that keeps coming, is said (ShowLoadError).
+void LoadWithColumns(const std::function<void()> &load);
 
 // A term line (3-character code) must be chosen: "Chưa chọn học kỳ." when
 // nothing is, "Cần phải chọn học kỳ." and the choice cleared for a school
@@ -236,6 +248,20 @@ protected:
     // read it; a refusal is shown with the reload. Then order holds what is
     // stored and the rows' order is kept. False when refused or failed.
     bool SaveListedOrder(const gridsave::Table &table, const QVector<gridsave::Listed> &list, QHash<QString, QString> &order);
+    // A list whose order is saved with its rows gives it here: a save that
+    // adds rows (or follows a move) then stores every listed row at the
+    // place shown, in the same transaction (gridsave::saveWithOrder). None:
+    // the rows alone.
+    virtual std::optional<gridsave::ShownOrder> OrderOfRows() { return std::nullopt; }
+    // After a save: says the rows its order stored at places other than
+    // shown and reloads (listwin::SayDisplaced); false when there were none.
+    bool SayDisplaced();
+    // The rows of a person list's order: those with both names, in the
+    // grid's order, each code from codeCol and named by name. After a save
+    // (written: the rows it stored, an added one under its code) only the
+    // rows stored: one not stored yet takes its place when it is saved.
+    QVector<gridsave::Listed> ListedRows(int codeCol, int holotCol, int tenCol, const std::function<QString(int row)> &name,
+                                         const QVector<gridsave::Row> *written = nullptr) const;
 
     void closeEvent(QCloseEvent *event) override;
 
@@ -244,6 +270,7 @@ protected:
 
 private:
     QStringList orderCodes() const;
+    QStringList m_displaced; // of the last save with its order
     int m_orderCol = 0;
     QStringList m_keptOrder;
 };

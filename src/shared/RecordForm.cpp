@@ -3,6 +3,7 @@
 #include "shared/ListColumns.h"
 #include "shared/ListFillers.h"
 #include "shared/ListWindow.h"
+#include "shared/StaleRefusal.h"
 #include "shared/controls/bmTxCombo.h"
 #include "shared/db/Value.h"
 #include "shared/modDeclares.h"
@@ -18,10 +19,13 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiSubWindow>
 #include <QRadioButton>
 #include <QScrollArea>
 #include <QShortcut>
 #include <QTabWidget>
+#include <QTimer>
+#include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -55,14 +59,16 @@ RecordForm::~RecordForm() = default;
 
 void RecordForm::buildToolbar()
 {
-    auto *bar = new QWidget(this);
+    // A tool bar: in a window narrower than its buttons, the last ones fold
+    // behind its extension arrow instead of widening the window.
+    auto *bar = new QToolBar(this);
     bar->setObjectName(QStringLiteral("bmBar"));
-    auto *row = new QHBoxLayout(bar);
-    row->setContentsMargins(0, 2, 0, 2);
-    row->setSpacing(2);
+    bar->setMovable(false);
+    bar->setFloatable(false);
+    bar->setContentsMargins(0, 0, 0, 0);
     const auto button = [&](QToolButton *&b, const char *name, const char *tip, const char *text, const std::function<void()> &slot) {
         b = listwin::ToolButton(bar, QLatin1String(name), QString::fromUtf8(tip), QString::fromUtf8(text));
-        row->addWidget(b);
+        bar->addWidget(b);
         if (slot)
             connect(b, &QToolButton::clicked, this, slot);
     };
@@ -74,11 +80,13 @@ void RecordForm::buildToolbar()
     button(cmdPrintSYLL, "cmdPrintSYLL", "In sơ yếu lí lịch (Ctrl+P)", "In", {});
     button(cmdChonanhHS, "cmdChonanhHS", "Chọn hình ảnh (Ctrl+H)", "Ảnh", [this] { cmdChonanhHS_Click(); });
     button(cmdXoaanhHS, "cmdXoaanhHS", "Xóa hình ảnh (Ctrl+Z)", "Xóa ảnh", [this] { cmdXoaanhHS_Click(); });
-    row->addStretch();
+    auto *gap = new QWidget(bar);
+    gap->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    bar->addWidget(gap);
     lblThutu = new QLabel(bar);
     lblThutu->setObjectName(QStringLiteral("lblThutu"));
     lblThutu->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    row->addWidget(lblThutu);
+    bar->addWidget(lblThutu);
     static_cast<QVBoxLayout *>(layout())->addWidget(bar);
 
     // Ctrl alone with a key runs a button within this window. The record
@@ -222,7 +230,9 @@ void RecordForm::openGroup(const QString &group, const QString &chosen)
         loadRecord(m_code);
     if (bThem)
         SetTieude(QString());
-    // Wide enough for the field sheet, so no field starts cut off.
+    // The sheet is never squeezed below the width that shows every label
+    // and field whole: a narrower window scrolls it.
+    m_sheet->setMinimumWidth(m_sheet->sizeHint().width());
     resize(std::max(780, m_sheet->sizeHint().width() + 40), 640);
 }
 
@@ -295,8 +305,43 @@ void RecordForm::SetTieude(const QString &name)
 
 QString RecordForm::shownIdentity() const
 {
-    const QString number = m_kind.numberColumn.isEmpty() ? m_code : db::Value(m_loaded.value(m_kind.numberColumn.toLower())).toString();
-    return QStringLiteral("%1 %2 %3").arg(m_kind.noun, number.isEmpty() ? m_code : number, m_shownName).simplified();
+    // A person is named as the window showed him: number and name, never
+    // by a key he does not know; the code only when nothing else names the record.
+    QString number = m_code;
+    if (!m_kind.numberColumn.isEmpty())
+        number = m_loaded.isEmpty() && txtMaso ? txtMaso->text() : db::Value(m_loaded.value(m_kind.numberColumn.toLower())).toString();
+    const QString name = m_loaded.isEmpty() ? txtHoten->text() : m_shownName;
+    if (number.trimmed().isEmpty() && name.trimmed().isEmpty())
+        number = m_code;
+    return QStringLiteral("%1 %2 %3").arg(m_kind.noun, number, name).simplified();
+}
+
+QString RecordForm::changedFields(const recordsave::Stale &stale) const
+{
+    // Each field by the label beside it on the sheet.
+    QHash<const QWidget *, QString> labelOf;
+    for (int i = 0; i < m_grid->count(); ++i) {
+        const auto *label = qobject_cast<const QLabel *>(m_grid->itemAt(i)->widget());
+        if (!label || label->text().trimmed().isEmpty())
+            continue;
+        int row = 0, col = 0, rows = 0, cols = 0;
+        m_grid->getItemPosition(i, &row, &col, &rows, &cols);
+        if (const QLayoutItem *next = m_grid->itemAtPosition(row, col + cols); next && next->widget())
+            labelOf.insert(next->widget(), label->text().remove(QLatin1Char(':')).trimmed());
+    }
+    QHash<QString, QString> captions;
+    for (auto it = m_fields.cbegin(); it != m_fields.cend(); ++it)
+        captions.insert(it.key().toLower(), labelOf.value(it.value()));
+    for (auto it = m_boxes.cbegin(); it != m_boxes.cend(); ++it)
+        captions.insert(it.key().toLower(), labelOf.value(it.value()));
+    for (const char *column : {"holot", "ten", "hoten"})
+        captions.insert(QLatin1String(column), labelOf.value(txtHoten));
+    captions.insert(QStringLiteral("gioitinh"), QStringLiteral("Giới tính"));
+    captions.insert(QStringLiteral("hinh_anh"), QStringLiteral("Ảnh"));
+    for (const QString &column : stale.columns())
+        if (!captions.contains(column.toLower()))
+            captions.insert(column.toLower(), partOf(column));
+    return recordsave::fieldsOf(stale, captions);
 }
 
 void RecordForm::showPosition()
@@ -391,6 +436,7 @@ void RecordForm::clearRecord()
 {
     m_loadedCode.clear();
     m_loaded.clear();
+    m_shownName.clear();
     m_loading = true;
     for (QLineEdit *e : std::as_const(m_fields))
         e->clear();
@@ -425,7 +471,8 @@ bool RecordForm::TestSave()
         DaSua = false;
         return true;
     }
-    const bool saved = cmdSave_Click();
+    // A record found deleted elsewhere, the user told, leaves nothing to save.
+    const bool saved = cmdSave_Click() || m_gone;
     if (saved)
         DaSua = false;
     return saved;
@@ -486,21 +533,46 @@ bool RecordForm::cmdSave_Click()
 
 void RecordForm::offerReload(const recordsave::Stale &stale, const QString &outcome)
 {
-    const bool deleted = stale.kind() == recordsave::Stale::Deleted;
-    recordsave::refuse(stale, shownIdentity(), [this, deleted] {
-        listwin::BusyScope busy([this](bool on) { SetBusy(on); });
-        clearRecord();
-        if (!deleted && loadRecord(m_code)) {
-            bThem = false;
-            DaSua = false;
-            return;
+    const QString who = shownIdentity();
+    const QString fields = changedFields(stale);
+    const recordsave::Stale named(stale.kind(), stale.code(), stale.columns(), fields.isEmpty() ? stale.detail() : fields);
+    // Another person under the record's code is no reload of this record.
+    const bool deleted = stale.kind() == recordsave::Stale::Deleted || recordsave::personChanged(stale, m_loaded);
+    recordsave::refuse(named, who, [this, deleted, who] {
+        if (!deleted) {
+            listwin::BusyScope busy([this](bool on) { SetBusy(on); });
+            clearRecord();
+            if (loadRecord(m_code)) {
+                bThem = false;
+                DaSua = false;
+                return;
+            }
+            // Deleted meanwhile as well.
+            modMessage::MsgWarning(refusal::text(who, refusal::Kind::Deleted, QString()));
         }
-        // Gone: the group's list as it is now, at the same place.
-        m_list = m_group.isEmpty() ? QStringList() : loadNavigation(m_group);
-        m_pos = std::min(m_pos, int(m_list.size()) - 1);
-        showEntryOrNew();
-        DaSua = false;
+        closeGone();
     }, outcome);
+}
+
+void RecordForm::closeGone()
+{
+    // Nothing stored is left to show: the window empties and closes, and
+    // never shows another record in its place.
+    clearRecord();
+    m_list.removeAll(m_code);
+    m_pos = -1;
+    bThem = false;
+    setCode(QString());
+    lblThutu->clear();
+    SetTieude(QString());
+    DaSua = false;
+    m_gone = true;
+    QTimer::singleShot(0, this, [this] {
+        if (auto *frame = qobject_cast<QMdiSubWindow *>(parentWidget()))
+            frame->close();
+        else
+            close();
+    });
 }
 
 void RecordForm::startNew()

@@ -199,14 +199,23 @@ protected:
     recordsave::Snapshot &loaded() { return m_loaded; }
     // The record shown is one this window loaded or stored.
     bool holdsStored() const { return !bThem && !m_loadedCode.isEmpty() && m_loadedCode == m_code; }
-    // The shared refusal of a record not as loaded: "Nạp lại" loads it (or
-    // the group's list when it was deleted) again.
+    // The shared refusal of a record not as loaded, naming the fields that
+    // changed: "Nạp lại" loads it again; a record deleted elsewhere is said
+    // to be so and its window empties and closes.
     void offerReload(const recordsave::Stale &stale, const QString &outcome);
     // The record as the refusal names it: noun, number and name as shown.
     QString shownIdentity() const;
+    // The fields a stale record changed, by their labels on the sheet
+    // ("Nơi sinh, Email"); "" when none is known.
+    QString changedFields(const recordsave::Stale &stale) const;
+    // What a compared value that is no field of the sheet names (a grid row
+    // on a tab: the tab's caption), "" when nothing.
+    virtual QString partOf(const QString &) const { return {}; }
 
 private:
     void buildToolbar();
+    // The record was found deleted elsewhere: the window empties and closes.
+    void closeGone();
     bool navigate(int step);
     void showCode(const QString &code);
     void proposeNumber();
@@ -239,6 +248,7 @@ private:
     QString m_loadedCode;
     recordsave::Snapshot m_loaded;
     QString m_shownName;
+    bool m_gone = false;
 
 protected:
     void closeEvent(QCloseEvent *event) override;

@@ -3,7 +3,9 @@
 #include "shared/StaleRefusal.h"
 
 #include "shared/db/Dialect.h"
+#include "shared/db/LockedWrite.h"
 #include "shared/db/Recordset.h"
+#include "shared/db/DbError.h"
 #include "shared/db/Value.h"
 #include "shared/db/WriteGuard.h"
 
@@ -39,7 +41,41 @@ QStringList differing(const Snapshot &was, const Snapshot &now)
             out << it.key();
     return out;
 }
+
+// A person's record is compared with his identity as loaded; a snapshot
+// that lacks it cannot say whether the code still names him.
+void requireIdentity(const QString &table, const QStringList &keyColumns, const Snapshot &loaded)
+{
+    const std::optional<persons::Kind> kind = persons::kindOfTable(table);
+    if (!kind || keyColumns.size() != 1 || keyColumns.first().compare(persons::keyColumn(*kind), Qt::CaseInsensitive) != 0
+        || loaded.isEmpty())
+        return;
+    for (const QString &c : persons::columnNames())
+        if (!loaded.contains(c.toLower()))
+            throw db::DbError(QStringLiteral("Không đối chiếu được người đã mở với dữ liệu đang lưu (thiếu %1). Dữ liệu chưa được lưu.")
+                                  .arg(c));
+}
 } // namespace
+
+persons::Identity identityOf(const Snapshot &loaded, const QString &code)
+{
+    const auto v = [&loaded](const char *name) { return loaded.value(QString::fromLatin1(name)); };
+    return persons::fromValues(code, v("maso"), v("holot"), v("ten"), v("ngaysinh"));
+}
+
+bool personChanged(const Stale &stale, const Snapshot &loaded)
+{
+    // A person keeps his number when his names or date of birth are mended;
+    // a code taken by another brings another number. Without a number as
+    // loaded nothing tells a mend from another person: taken as another.
+    const QStringList &columns = stale.columns();
+    if (columns.contains(QStringLiteral("Maso"), Qt::CaseInsensitive))
+        return true;
+    bool identity = false;
+    for (const QString &c : persons::columnNames())
+        identity = identity || columns.contains(c, Qt::CaseInsensitive);
+    return identity && identityOf(loaded, stale.code()).number.trimmed().isEmpty();
+}
 
 Refused::Refused(const QString &text, const QString &column)
     : std::runtime_error(text.toStdString()), m_text(text), m_column(column)
@@ -50,6 +86,9 @@ void requireAsLoaded(db::Connection &c, const QString &table, const QString &key
                      const Snapshot &loaded, const std::function<Snapshot()> &read, bool deleting,
                      const QStringList &alsoWrites)
 {
+    // A snapshot that holds nothing compares nothing.
+    if (loaded.isEmpty())
+        throw Refused(db::nothingHeldText());
     const db::Value held = c.scalar(QStringLiteral("SELECT %1 FROM %2 WHERE %1 = ?%3")
                                         .arg(keyColumn, table,
                                              db::dialect::rowLockClause(c, deleting ? db::dialect::RowLock::Delete
@@ -57,20 +96,22 @@ void requireAsLoaded(db::Connection &c, const QString &table, const QString &key
                                     {code});
     if (held.isNull())
         throw Stale(Stale::Deleted, code);
+    requireIdentity(table, {keyColumn}, loaded);
     const QStringList changed = differing(loaded, read());
     if (!changed.isEmpty())
         throw Stale(Stale::Changed, code, changed);
     // The record is held and as loaded: the caller's writes that follow in
     // this transaction are the record save's.
-    db::WriteScope::coverTransaction(c, QStringLiteral("record save: ") + table, QStringList{table} + alsoWrites);
+    const db::WriteScope cover(c, QStringLiteral("record save: ") + table, QStringList{table} + alsoWrites,
+                               db::WriteScope::Writes::Any, db::WriteScope::Until::TransactionEnds);
 }
 
 void adding(db::Connection &c, const QStringList &tables)
 {
     // Nothing stored to compare: the rest of the transaction adds rows, and
     // rewrites or deletes none.
-    db::WriteScope::coverTransaction(c, QStringLiteral("record add: ") + tables.value(0), tables,
-                                     db::WriteScope::Writes::AddsOnly);
+    const db::WriteScope cover(c, QStringLiteral("record add: ") + tables.value(0), tables, db::WriteScope::Writes::AddsOnly,
+                               db::WriteScope::Until::TransactionEnds);
 }
 
 void requireParents(db::Connection &c, const QVector<Parent> &parents)
@@ -145,6 +186,10 @@ void requireRowAsLoaded(db::Connection &c, const RowRef &row, const Snapshot &lo
 {
     if (loaded.isEmpty())
         throw Stale(Stale::Deleted, row.code());
+    QStringList keyColumns;
+    for (const auto &k : row.key)
+        keyColumns << k.first;
+    requireIdentity(row.table, keyColumns, loaded);
     // The snapshot's names are lower case; both engines take them so.
     const QStringList columns = loaded.keys();
     db::Params p;
@@ -156,7 +201,8 @@ void requireRowAsLoaded(db::Connection &c, const RowRef &row, const Snapshot &lo
     const QStringList changed = differing(loaded, snapshotOf(rs, int(row.key.size()), columns));
     if (!changed.isEmpty())
         throw Stale(Stale::Changed, row.code(), changed);
-    db::WriteScope::coverTransaction(c, QStringLiteral("record save: ") + row.table, QStringList{row.table} + alsoWrites);
+    const db::WriteScope cover(c, QStringLiteral("record save: ") + row.table, QStringList{row.table} + alsoWrites,
+                               db::WriteScope::Writes::Any, db::WriteScope::Until::TransactionEnds);
 }
 
 bool refuse(const Stale &stale, const QString &what, const std::function<void()> &reload, const QString &notDone)

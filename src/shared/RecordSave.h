@@ -5,6 +5,7 @@
 // loaded it, never re-creates one deleted meanwhile, and checks inside the
 // save what it checked before (a number another record took meanwhile).
 #include "shared/db/Connection.h"
+#include "shared/db/PersonIdentity.h"
 
 #include <QHash>
 #include <QMap>
@@ -63,10 +64,22 @@ private:
     QString m_column;
 };
 
+// A person's record (a row of Sinhvien or Giaovien by its code): its
+// snapshot holds the person's identity as loaded (persons::columnNames, by
+// lower-case name) beside what the window writes, so the compare refuses the
+// record when another person holds the code now. The identity of such a
+// snapshot, and whether a stale concerns it (the person the window showed is
+// not the one stored under the code: another number, or, where none was
+// loaded, other names or date of birth).
+persons::Identity identityOf(const Snapshot &loaded, const QString &code);
+bool personChanged(const Stale &stale, const Snapshot &loaded);
+
 // Inside the save's (delete's) transaction: holds the record's row against
 // other workstations' writes until the transaction ends (for a delete also
 // against writes of rows that name it), then compares what is stored now, as
-// read() gives it, with what the window loaded. Throws Stale. table and
+// read() gives it, with what the window loaded (a person's record: with his
+// identity, which loaded must hold, else db::DbError). Throws Stale; Refused
+// when the snapshot loaded is empty (a compare of nothing). table and
 // keyColumn come from the program. Once it passed, the rest of the transaction
 // is the record save's (a write scope) for writes of table and of the tables
 // named in alsoWrites (the record's sub-tables), and of no other.

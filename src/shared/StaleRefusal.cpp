@@ -1,8 +1,5 @@
 #include "shared/StaleRefusal.h"
 
-#include "shared/Globals.h"
-#include "shared/db/DbError.h"
-#include "shared/db/Recordset.h"
 #include "shared/modMessage.h"
 
 namespace refusal {
@@ -25,17 +22,12 @@ QString text(const QString &what, Kind kind, const QString &notDone)
     return notDone.isEmpty() ? said : said + QLatin1Char(' ') + notDone;
 }
 
-QString student(const QString &maSV)
+QString displaced(const QString &rows, bool reloads)
 {
-    QString who = maSV;
-    try {
-        const db::Recordset rs = gConnection.query(QStringLiteral("SELECT Maso, Holot, Ten FROM Sinhvien WHERE MaSV = ?"), {maSV});
-        if (!rs.isEmpty())
-            who = QStringLiteral("%1 %2 %3").arg(rs.at(0, 0).toString(), rs.at(0, 1).toString(), rs.at(0, 2).toString()).simplified();
-    } catch (const db::DbError &) {
-        // The code then: the refusal is said whatever the read does.
-    }
-    return QStringLiteral("sinh viên ") + (who.isEmpty() ? maSV : who);
+    const QString said = QStringLiteral("Đã lưu, nhưng %1 không ở vị trí đang hiển thị: danh sách vừa được thay đổi %2 sau khi bạn mở, "
+                                        "các dòng thêm ở đó giữ vị trí của chúng.")
+                             .arg(rows, elsewhere());
+    return reloads ? said + QStringLiteral(" Danh sách được nạp lại theo thứ tự đang lưu.") : said;
 }
 
 QString reloadOffer()

@@ -20,9 +20,11 @@ QString notSaved(); // "Thay đổi của bạn chưa được lưu."
 // <notDone>": what names the record, report, field or rows as the window shows
 // them ("Hồ sơ sinh viên 2201001 Nguyễn Văn An", "Báo cáo Danh sách lớp").
 QString text(const QString &what, Kind kind, const QString &notDone = notSaved());
-// A student as refusals name him: "sinh viên <number> <family and given
-// name>" as stored; his code when he is stored no more.
-QString student(const QString &maSV);
+
+// A save that went through with rows at places other than its list showed
+// them: rows were added (or moved or deleted) elsewhere since the load and
+// keep their places. reloads: the list is loaded again after it.
+QString displaced(const QString &rows, bool reloads);
 
 // The line that explains the two buttons.
 QString reloadOffer();

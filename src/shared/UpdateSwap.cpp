@@ -312,6 +312,9 @@ Taken takeLock(const QString &programFolder, int busyWaitMs)
     QElapsedTimer clock;
     clock.start();
     for (int round = 0;; ++round) {
+        // A lock file made and removed by others without end: still a bound.
+        if (round >= 1000)
+            return {-1, SwapLock::Refusal::Busy, busyText(programFolder, Owner{0, {}, {}, QDateTime::currentDateTime()})};
         const int made = ::open(name.constData(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
         if (made >= 0) {
             // Readable by every user, whatever the umask: anyone may judge it.

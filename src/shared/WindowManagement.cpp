@@ -186,7 +186,9 @@ void AddDropShadow(QWidget *w, bool attach, float dx, float dy)
 {
     if (!w)
         return;
-    for (int type = 0; type < 2; ++type) {
+    // Without a compositor the strips would be solid black over whatever lies below.
+    const int strips = effects::Composited() ? 2 : 0;
+    for (int type = 0; type < strips; ++type) {
         try {
             auto *strip = new frmDropShadow(attach && mainhost::mainWindow() ? mainhost::mainWindow() : w);
             strip->setShadowSize(6);

@@ -37,7 +37,8 @@ void UnloadFormsByName(const QString &name);
 QList<QWidget *> loadedForms();
 // Centres a window on the screen or on the main window; with shadow, adds the drop shadow.
 void CenterForm(QWidget *w, bool onScreen, bool shadow);
-// Two shadow strips (right, bottom) that follow w; attached ones are owned by the main window.
+// Two shadow strips (right, bottom) that follow w, where the desktop composes
+// them (none otherwise); attached ones are owned by the main window.
 void AddDropShadow(QWidget *w, bool attach, float dx, float dy);
 // Opens a file of the program folder with its program; a missing file gets
 // a message. The file is shown normally.

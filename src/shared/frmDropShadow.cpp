@@ -10,6 +10,11 @@
 #include <cmath>
 #include <stdexcept>
 
+#if QT_CONFIG(xcb)
+#include <xcb/xcb.h>
+#include <cstdlib>
+#endif
+
 namespace {
 constexpr Qt::WindowFlags kOverlayFlags = Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint
                                           | Qt::WindowTransparentForInput | Qt::NoDropShadowWindowHint;
@@ -20,6 +25,39 @@ int roundEven(double v)
     return int(std::nearbyint(v));
 }
 } // namespace
+
+namespace effects {
+
+bool Composited()
+{
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+        return true; // Wayland, and the platforms without a screen, compose every window
+#if QT_CONFIG(xcb)
+    const auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    xcb_connection_t *c = x11 ? x11->connection() : nullptr;
+    if (!c)
+        return false;
+    // The manager of the program's screen owns the selection _NET_WM_CM_S<screen>.
+    char *host = nullptr;
+    int display = 0, screen = 0;
+    if (!xcb_parse_display(nullptr, &host, &display, &screen))
+        screen = 0;
+    std::free(host);
+    const QByteArray name = "_NET_WM_CM_S" + QByteArray::number(screen);
+    xcb_intern_atom_reply_t *atom = xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, uint16_t(name.size()), name.constData()), nullptr);
+    if (!atom)
+        return false;
+    xcb_get_selection_owner_reply_t *owner = xcb_get_selection_owner_reply(c, xcb_get_selection_owner(c, atom->atom), nullptr);
+    const bool held = owner && owner->owner != XCB_NONE;
+    std::free(owner);
+    std::free(atom);
+    return held;
+#else
+    return false;
+#endif
+}
+
+} // namespace effects
 
 frmDropShadow::frmDropShadow(QWidget *parent) : QWidget(parent, kOverlayFlags)
 {
@@ -161,7 +199,7 @@ void fFadeRect::setFadeStepSize(int step)
 
 void fFadeRect::FadeRect(int srcLeft, int srcTop, int left, int top, int width, int height, const QPixmap &source)
 {
-    if (!m_force && !FadeEffectsSelected()) {
+    if ((!m_force && !FadeEffectsSelected()) || !effects::Composited()) {
         close();
         return;
     }

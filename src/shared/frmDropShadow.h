@@ -6,6 +6,14 @@
 
 class QTimer;
 
+namespace effects {
+// Whether the desktop composes translucent windows over the others: on X
+// only while a compositing manager holds its selection. Where none does, a
+// shadow strip or a fading copy shows as an opaque black block, so neither
+// is made.
+bool Composited();
+} // namespace effects
+
 // One strip of a drop shadow along the right (type 0) or bottom (type 1)
 // edge of another window. It lets the mouse through, stays above its owner,
 // follows it when it moves and is redrawn when it is resized.
@@ -47,7 +55,8 @@ private:
     QImage m_picture;
 };
 
-// A copy of a rectangle of the screen that fades out and then closes itself.
+// A copy of a rectangle of the screen that fades out and then closes itself;
+// where the desktop composes no translucent window it closes at once.
 class fFadeRect : public QWidget {
     Q_OBJECT
 public:

@@ -15,6 +15,8 @@ namespace modFiles {
 // ("*.tmp"); hidden and system files are left, read-only ones deleted.
 // The first failure ends the routine without a report.
 void XoaFiles(const QString &folder, const QString &pattern);
+// The program's file dialogs are Qt's own, the same on every desktop, with
+// their labels, buttons and tips in the program's words.
 // A file to open ("" when cancelled). The filter is "Description|mask|...".
 QString ShowOpenDialog(QWidget *parent, const QString &filter, int filterIndex, const QString &title,
                        const QString &folder = QString());
@@ -34,9 +36,12 @@ bool FileExists(const QString &path);
 void CompactLocalDB(const QString &file = QString());
 // The institution's logo (INI COMPANY/Logo); a null image when there is none.
 QImage LoadLogoPicture();
-// A file name to export to, for an extension such as ".pdf"; asks before
-// replacing a file that exists. "" when cancelled or refused.
-QString ShowSaveDialog(const QString &extension, QWidget *parent = nullptr);
+// A file name to export to, for an extension such as ".pdf", proposing the
+// name last chosen; asks before replacing a file that exists
+// (OverwriteQuestion). "" when cancelled or refused.
+QString ShowSaveDialog(const QString &extension, QWidget *parent = nullptr, const QString &title = QString());
+// "Tệp tin này đã tồn tại trong thư mục, bạn muốn ghi đè không ?"
+QString OverwriteQuestion();
 // True when the file can be opened for reading.
 bool CanOpenFile(const QString &path);
 // Size in bytes; 0 when there is no file at the path.

@@ -2,6 +2,7 @@
 
 #include "shared/CodeMaker.h"
 #include "shared/Globals.h"
+#include "shared/RecordSave.h"
 #include "shared/db/Catalogue.h"
 #include "shared/db/CodeList.h"
 #include "shared/db/Dialect.h"
@@ -73,6 +74,12 @@ QString MsgSTTQuaDai()
 void LockClassCodes(const QString &maL)
 {
     db::dialect::lockName(gConnection, QStringLiteral("Lop"), maL);
+}
+
+void HoldClassForNewStudents(const QString &maL)
+{
+    recordsave::requireParents(gConnection, {{QStringLiteral("Lop"), QStringLiteral("MaL"), maL, QStringLiteral("Lớp ") + maL}});
+    LockClassCodes(maL);
 }
 
 QString TaoMaSVLop(const QString &maL)

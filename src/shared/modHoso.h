@@ -16,6 +16,11 @@ QString MsgSTTQuaDai(); // the student-number serial has outgrown its width
 // or moving students into one class make their codes one after the other,
 // and a class is deleted only while nobody saves into it.
 void LockClassCodes(const QString &maL);
+// A class students are added or brought back into: its row held against its
+// Delete (recordsave::ParentGone, naming it, when it went meanwhile), then its
+// codes. The row before the codes, as the class's Delete and a move into the
+// class take them, so none of them waits for another in a circle.
+void HoldClassForNewStudents(const QString &maL);
 // The same for the teacher codes of a unit.
 void LockTeacherCodes(const QString &maDV);
 // The class's first free student code: class code + "_" + 3 digits, the

@@ -77,7 +77,8 @@ void frmLogin::cmdLogin_Click()
                                                       "Nhập tên và mật khẩu của tài khoản quản trị cần tạo."));
                 return;
             }
-            if (const QString problem = modHethong::AccountNameProblem(name.trimmed()); !problem.isEmpty()) {
+            // Said before the question: a name that cannot be taken is never confirmed.
+            if (const QString problem = modLogin::FirstAdministratorProblem(name); !problem.isEmpty()) {
                 modMessage::MsgWarning(problem);
                 txtUser->setFocus();
                 return;

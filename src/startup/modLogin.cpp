@@ -173,6 +173,25 @@ bool NoStaffAccount(db::Connection &c)
     return c.scalar(QStringLiteral("SELECT COUNT(*) FROM Users")).toInt() == 0;
 }
 
+namespace {
+
+QString teacherLoginProblem(const QString &user, db::Connection &c)
+{
+    return c.scalar(QStringLiteral("SELECT Maso FROM Giaovien WHERE Maso = ? LIMIT 1"), {user}).isNull()
+               ? QString()
+               : QStringLiteral("Tên user trùng với mã giáo viên.");
+}
+
+} // namespace
+
+QString FirstAdministratorProblem(const QString &name, db::Connection &c)
+{
+    const QString user = name.trimmed();
+    if (const QString problem = modHethong::AccountNameProblem(user); !problem.isEmpty())
+        return problem;
+    return teacherLoginProblem(user, c);
+}
+
 Account CreateFirstAdministrator(const QString &name, const QString &password, db::Connection &c)
 {
     const QString user = name.trimmed();
@@ -188,8 +207,8 @@ Account CreateFirstAdministrator(const QString &name, const QString &password, d
         [&] {
             if (!NoStaffAccount(c))
                 throw FirstAdministratorRefused(QStringLiteral("Cơ sở dữ liệu đã có tài khoản người dùng."));
-            if (!c.scalar(QStringLiteral("SELECT Maso FROM Giaovien WHERE Maso = ? LIMIT 1"), {user}).isNull())
-                throw FirstAdministratorRefused(QStringLiteral("Tên user trùng với mã giáo viên."));
+            if (const QString problem = teacherLoginProblem(user, c); !problem.isEmpty())
+                throw FirstAdministratorRefused(problem);
         },
         [&] {
             c.exec(QStringLiteral("INSERT INTO Users (MaUser, pass, Name, Quantri, Doichung) VALUES (?, ?, ?, ?, ?)"),

@@ -51,6 +51,10 @@ class FirstAdministratorRefused : public db::DbError {
 public:
     using db::DbError::DbError;
 };
+// Why the trimmed name cannot be the first administrator's, "" when it can:
+// a name no account may take, or a teacher's login. The window asks
+// nothing then; the creation checks it again under the accounts' lock.
+QString FirstAdministratorProblem(const QString &name, db::Connection &c = gConnection);
 // The first administrator: a Users row for the trimmed name with the hashed
 // password and Quantri set, granted every right of the rights tree, in one
 // transaction. Refused (FirstAdministratorRefused) with an empty name or

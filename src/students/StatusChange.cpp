@@ -111,9 +111,10 @@ recordsave::Snapshot LoadedOf(const QString &maSV)
 {
     recordsave::Snapshot s = recordsave::readRow(
         gConnection, {QStringLiteral("Sinhvien"), {{QStringLiteral("MaSV"), maSV}}},
-        {QStringLiteral("Tinhtrang"), QStringLiteral("QD"), QStringLiteral("NgaykyQD"), QStringLiteral("NguoikyQD"),
-         QStringLiteral("Sohieu"), QStringLiteral("Ngayky"), QStringLiteral("Nguoiky"), QStringLiteral("Sovaoso"),
-         QStringLiteral("MaHKTN")});
+        QStringList{QStringLiteral("Tinhtrang"), QStringLiteral("QD"), QStringLiteral("NgaykyQD"), QStringLiteral("NguoikyQD"),
+                    QStringLiteral("Sohieu"), QStringLiteral("Ngayky"), QStringLiteral("Nguoiky"), QStringLiteral("Sovaoso"),
+                    QStringLiteral("MaHKTN")}
+            + persons::columnNames());
     if (s.isEmpty())
         return s;
     const int status = db::Value(s.value(QStringLiteral("tinhtrang"))).toInt();
@@ -214,7 +215,12 @@ QString Resume(const QString &maSV, const QString &maL, const QDate &hoctiep, co
     // The code is made and used in the same transaction; a code another
     // workstation takes meanwhile makes the next one be tried.
     const QString code = db::insertWithFreshCode(
-        gConnection, [&] { return modHoso::TaoMaSVLop(maL); },
+        gConnection,
+        [&] {
+            // A class deleted since the dialog offered it takes nobody back.
+            modHoso::HoldClassForNewStudents(maL);
+            return modHoso::TaoMaSVLop(maL);
+        },
         [&](const QString &newCode) {
             gConnection.exec(QStringLiteral("UPDATE Sinhvien SET MaSV = ?, MaL = ?, Tinhtrang = 0 WHERE MaSV = ?"),
                              {newCode, maL, maSV});

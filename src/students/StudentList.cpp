@@ -1,9 +1,7 @@
 #include "students/StudentList.h"
-#include "shared/RecordSave.h"
 #include "shared/db/Dialect.h"
 
 #include "shared/CodeMaker.h"
-#include "shared/PersonShown.h"
 #include "shared/RecordText.h"
 #include "shared/controls/bmSheet.h"
 #include "shared/db/Catalogue.h"
@@ -125,7 +123,7 @@ ListData ReadList(const QVector<ListColumn> &columns, const QVector<LookupItems>
     for (int i = 0; i < columns.size(); ++i)
         select += QStringLiteral(", S.%1 AS C%2").arg(db::checkedColumn(gConnection, kSinhvien, columns.at(i).key)).arg(i);
     const int ttAt = 6 + int(columns.size());
-    select += QStringLiteral(", S.TT, ") + personshown::columns(QStringLiteral("S"));
+    select += QStringLiteral(", S.TT, ") + persons::columns(QStringLiteral("S"));
     db::Params params;
     const QString in = db::codelist::in(gConnection, QStringLiteral("S.MaL"), classes, params);
     QVector<QPair<QString, QVariant>> order;
@@ -144,6 +142,7 @@ ListData ReadList(const QVector<ListColumn> &columns, const QVector<LookupItems>
             const QString maSV = q.value(0).toString();
             data.allCodes << maSV;
             order.append({maSV, q.value(ttAt)});
+            persons::add(data.persons, persons::fromQuery(q, ttAt + 1, maSV));
             const int tinhtrang = q.value(2).isNull() ? 0 : q.value(2).toInt();
             if (!shown.contains(tinhtrang))
                 return;
@@ -152,7 +151,7 @@ ListData ReadList(const QVector<ListColumn> &columns, const QVector<LookupItems>
             r.maL = q.value(1).toString();
             r.tinhtrang = tinhtrang;
             r.tenlop = db::Value(q.value(5)).toString();
-            r.identity = personshown::read(q, ttAt + 1);
+            r.identity = persons::fromQuery(q, ttAt + 1, maSV);
             listcols::ReadCells(q, 6, dates, columns, lookups, r.texts, r.datas);
             if (tinhtrang == 3) {
                 r.quyetdinh = db::Value(q.value(3)).toString();
@@ -362,14 +361,13 @@ QString InsertNewStudent(const QString &proposed, const QString &maL, int place,
     return db::insertWithFreshCode(
         gConnection,
         [&]() -> QString {
-            modHoso::LockClassCodes(maL);
+            // A class deleted since the list showed it takes no student.
+            modHoso::HoldClassForNewStudents(maL);
             const bool mine = first && proposed.startsWith(maL + QLatin1Char('_')) && !modHoso::TontaiMaSV(proposed);
             first = false;
             return mine ? proposed : modHoso::TaoMaSVLop(maL);
         },
         [&](const QString &code) {
-            // A class deleted since the list showed it takes no student.
-            recordsave::requireParents(gConnection, {{QStringLiteral("Lop"), QStringLiteral("MaL"), maL, QStringLiteral("Lớp ") + maL}});
             // The class's places are read under its lock (after its codes'):
             // a student added meanwhile elsewhere, or one the list does not
             // show, keeps his own.
@@ -435,8 +433,11 @@ QString RowName(const bmSheet *grid, int row)
     return name.isEmpty() ? number : QStringLiteral("%1 (%2)").arg(name, number);
 }
 
-void RequireSameStudents(gridsave::Table &order, const bmSheet *grid)
+void RequireSameStudents(gridsave::Table &order, const bmSheet *grid, const QVector<gridsave::Row> &written)
 {
+    QSet<int> compared;
+    for (const gridsave::Row &w : written)
+        compared.insert(w.gridRow);
     const int code = grid->ColIndex(QStringLiteral("MaSV"));
     const int holot = grid->ColIndex(QStringLiteral("Holot"));
     const int ten = grid->ColIndex(QStringLiteral("Ten"));
@@ -448,7 +449,8 @@ void RequireSameStudents(gridsave::Table &order, const bmSheet *grid)
     };
     QHash<QString, QString> shown;
     for (int r = 1; r <= grid->Rows(); ++r)
-        shown.insert(gridsave::idOf({grid->CellText(r, code)}), (loaded(r, holot) + QLatin1Char(' ') + loaded(r, ten)).trimmed());
+        if (!compared.contains(r))
+            shown.insert(gridsave::idOf({grid->CellText(r, code)}), (loaded(r, holot) + QLatin1Char(' ') + loaded(r, ten)).trimmed());
     order.check = [shown, staleText = order.staleText](const QVector<gridsave::Row> &rows) {
         QStringList codes;
         for (const gridsave::Row &r : rows)

@@ -2,6 +2,7 @@
 // The data side of the student list: its lookups (the foreign keys of
 // Sinhvien), its column sets, the set-based load of a class list, the code and
 // number makers, the row checks and the writing of rows. No widgets here.
+#include "shared/db/PersonIdentity.h"
 #include "shared/Globals.h"
 #include "shared/ListColumns.h"
 #include "shared/db/Connection.h"
@@ -59,7 +60,7 @@ QList<int> ShownStatuses();
 struct ListRow {
     QString maSV;
     QString maL;
-    QStringList identity; // as loaded, shown or not (personshown::read)
+    persons::Identity identity; // as loaded, shown or not
     QStringList texts; // one per column of the set
     QStringList datas; // lookup codes
     QString tenlop;
@@ -74,6 +75,8 @@ struct ListData {
     // The stored place (TT) of every student of the classes, as the order's
     // save compares it: read with the rows, so the two cannot differ.
     QHash<QString, QString> order;
+    // Who each student is, read with the rows (a code is reused at once).
+    persons::Loaded persons;
 };
 // One query for the students, one for the status decisions of those on
 // leave or dropped out; lookup names come from the items already loaded.
@@ -173,7 +176,8 @@ gridsave::Table OrderTable(const QStringList &classes, const QString &logWindow,
 QString RowName(const bmSheet *grid, int row);
 // An order save over the grid's rows refuses, under its lock, a row whose
 // code now names another student than the one the row shows (a code is
-// given again at once when its student moves away).
-void RequireSameStudents(gridsave::Table &order, const bmSheet *grid);
+// given again at once when its student moves away). Rows a save just wrote
+// (written) were compared there.
+void RequireSameStudents(gridsave::Table &order, const bmSheet *grid, const QVector<gridsave::Row> &written = {});
 
 } // namespace studentlist

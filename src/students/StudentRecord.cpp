@@ -519,6 +519,9 @@ QStringList snapshotColumns(const FieldSet &fields)
                         QStringLiteral("Hinh_anh")};
     columns += fields.columns;
     columns += fields.lookups;
+    // Who the record is, whatever fields the form shows: a code is reused at once.
+    columns += persons::columnNames();
+    columns.removeDuplicates();
     return columns;
 }
 
@@ -599,8 +602,13 @@ SaveResult writeRecord(const RecordData &d, const QString &cuaso, const QStringL
     const FieldSet &fs = *d.fieldSet;
     db::Transaction tx(gConnection);
     // The class's lock first: the codes and the numbers of the class are made
-    // one save after another.
-    modHoso::LockClassCodes(d.bThem ? d.classCode : d.maSV.left(8));
+    // one save after another. A new student's class is held, as stored, first.
+    if (d.bThem && d.classCode.size() != 8)
+        throw db::DbError(QStringLiteral("Phải chọn lớp."));
+    if (d.bThem)
+        modHoso::HoldClassForNewStudents(d.classCode);
+    else
+        modHoso::LockClassCodes(d.maSV.left(8));
     // Held by the lock (and, when editing, compared): the record save's
     // writes, of the record, its sub-tables and its study history.
     QStringList tables{QStringLiteral("Sinhvien"), QStringLiteral("QTHoctap")};
@@ -637,8 +645,6 @@ SaveResult writeRecord(const RecordData &d, const QString &cuaso, const QStringL
 
     QString maSV = d.maSV;
     if (d.bThem) {
-        if (d.classCode.size() != 8)
-            throw db::DbError(QStringLiteral("Phải chọn lớp."));
         // A code another workstation took meanwhile gives way to the class's next free one.
         maSV = studentlist::InsertNewStudent(d.maSV, d.classCode, 0, names, row);
         result.inserted = true;
@@ -789,6 +795,9 @@ bool DeleteSubRow(Sub s, qint64 id, const QString &maSV, const recordsave::Snaps
     const db::WritePlan plan{QStringLiteral("history row delete"), {{TableOf(s), student}, {QStringLiteral("Sinhvien"), student}}, {}, {}};
     const QString key = snapshotKey(s, QString::number(id));
     const auto recheck = [&] {
+        // The student the form showed, not whoever holds his code now.
+        if (!persons::notAsLoaded(gConnection, persons::Kind::Student, {recordsave::identityOf(loaded, maSV)}).isEmpty())
+            throw recordsave::Stale(recordsave::Stale::Changed, maSV, persons::columnNames());
         const auto was = loaded.constFind(key);
         if (was == loaded.cend())
             return;

@@ -132,6 +132,15 @@ void StudentRecordForm::doneNotice(const QString &text)
     ShowSuccess(text);
 }
 
+QString StudentRecordForm::partOf(const QString &key) const
+{
+    // A history row: the tab of its grid.
+    for (int s = 0; s < SubCount; ++s)
+        if (key.startsWith(TableOf(Sub(s)) + QLatin1Char('#')))
+            return bmTab->tabText(TabOf(Sub(s)) - 1);
+    return {};
+}
+
 bool StudentRecordForm::loadRecord(const QString &maSV)
 {
     lblThutu->clear();

@@ -74,6 +74,7 @@ protected:
     void listRowSaved(const QString &code) override;
     void listRowDeleted(const QString &code) override;
     void doneNotice(const QString &text) override;
+    QString partOf(const QString &key) const override;
 
 private:
     studentrecord::RecordData recordData() const;

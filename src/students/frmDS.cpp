@@ -193,7 +193,13 @@ void frmDS::HienCotCodinh(bool showing)
 // A load that fails (the connection lost, the table changed under it) is
 // said in the window, which stays usable.
 void frmDS::LoadDanhsach()
-try {
+{
+    // A column dropped elsewhere while the list loads is simply not shown.
+    listwin::LoadWithColumns([this] { loadRows(); });
+}
+
+void frmDS::loadRows()
+{
     // The columns are the database's at each load: one added or dropped on
     // another workstation since the last load shows or goes.
     if (Grid->Cols() == 0 || m_level != gKeyLSH.left(1) || studentlist::ColumnSet(gKeyLSH.left(1)) != m_columns)
@@ -215,7 +221,7 @@ try {
     m_identityOf.clear();
     for (const studentlist::ListRow &row : data.rows) {
         m_classOf.insert(row.maSV.toUpper(), row.maL);
-        m_identityOf.insert(row.maSV.toUpper(), row.identity);
+        persons::add(m_identityOf, row.identity);
     }
     m_lstMaSV = data.allCodes;
     for (const QString &c : data.allCodes)
@@ -256,9 +262,8 @@ try {
         Grid->setCurrentCell(chosen, std::max(2, Grid->Col()));
     HienCotCodinh(true);
     Grid->MarkLoaded();
+    SavedRows.setPersons(data.persons);
     KeepOrder(ttMaSV);
-} catch (const db::DbError &e) {
-    listwin::ShowLoadError(e);
 }
 
 void frmDS::SetRight()
@@ -297,7 +302,9 @@ QVariantMap frmDS::ShownRow(int row) const
     QVariantMap shown{{QStringLiteral("code"), code}};
     // The student's identity as loaded, whatever columns the list shows; a
     // column it shows gives it as loaded or saved since.
-    personshown::put(shown, personshown::shown(Grid, row, m_identityOf.value(code.toUpper())));
+    persons::Identity loaded = persons::find(m_identityOf, code);
+    loaded.code = code;
+    personshown::put(shown, personshown::shown(Grid, row, loaded));
     const auto owner = m_classOf.constFind(code.toUpper());
     if (owner != m_classOf.cend())
         shown.insert(QStringLiteral("owner"), *owner);
@@ -481,7 +488,8 @@ void frmDS::LuuHoso(int row)
 {
     if (row < 1 || row > Grid->Rows() || ttMaSV == 0)
         return;
-    saveRows(row);
+    if (saveRows(row))
+        SayDisplaced();
 }
 
 bool frmDS::saveRows(int only)
@@ -515,7 +523,8 @@ bool frmDS::Save()
     Grid->setEditable(false);
     HienCotCodinh(true);
     Grid->setFocus();
-    ShowSuccess(QStringLiteral("Lưu xong"));
+    if (!SayDisplaced())
+        ShowSuccess(QStringLiteral("Lưu xong"));
     return true;
 }
 
@@ -533,6 +542,7 @@ bool frmDS::XoaSV(const QString &maSV)
     }
     m_stored.remove(maSV.toLower());
     m_lstMaSV.removeOne(maSV);
+    m_order.remove(gridsave::idOf({maSV}));
     return true;
 }
 
@@ -551,6 +561,7 @@ void frmDS::cmdDel_Click()
         const QString maSV = Grid->CellText(r, ttMaSV);
         m_stored.remove(maSV.toLower());
         m_lstMaSV.removeOne(maSV);
+        m_order.remove(gridsave::idOf({maSV}));
         Grid->RemoveRow(r);
     }
     for (int r = 1; r <= Grid->Rows(); ++r)
@@ -587,25 +598,38 @@ bool frmDS::OrderMoved() const
     return cmdSaveSX->isEnabled() && classChosen(false) && ListWindow::OrderMoved();
 }
 
+QVector<gridsave::Listed> frmDS::listedRows(const QVector<gridsave::Row> *written) const
+{
+    return ListedRows(ttMaSV, ttHolot, ttTen, [this](int r) { return studentlist::RowName(Grid, r); }, written);
+}
+
+std::optional<gridsave::ShownOrder> frmDS::OrderOfRows()
+{
+    if (!classChosen(false) || ttMaSV == 0 || ttHolot == 0 || ttTen == 0)
+        return std::nullopt;
+    gridsave::ShownOrder order;
+    order.table = [this](const QVector<gridsave::Row> &written) {
+        gridsave::Table t = studentlist::OrderTable(m_orderClasses, kTag, GetTenlop(gKeyLSH));
+        studentlist::RequireSameStudents(t, Grid, written);
+        t.finish = nullptr; // the rows' save logs what it adds; the order button logs the order
+        return t;
+    };
+    order.listed = [this](const QVector<gridsave::Row> &written) { return listedRows(&written); };
+    order.loaded = &m_order;
+    return order;
+}
+
 bool frmDS::SaveOrder()
 {
     if (!cmdSaveSX->isEnabled() || !classChosen(true) || Grid->Rows() == 0 || ttMaSV == 0)
         return false;
-    QVector<gridsave::Listed> list;
+    const QVector<gridsave::Listed> list = listedRows();
     QStringList codes;
-    QHash<QString, int> rowOfCode;
-    for (int r = 1; r <= Grid->Rows(); ++r) {
-        if (ttHolot == 0 || ttTen == 0 || Grid->CellText(r, ttHolot).trimmed().isEmpty()
-            || Grid->CellText(r, ttTen).trimmed().isEmpty())
-            continue;
-        const QString code = Grid->CellText(r, ttMaSV);
-        list.append({code, studentlist::RowName(Grid, r)});
-        codes << code;
-        rowOfCode.insert(code, r);
-    }
+    for (const gridsave::Listed &l : list)
+        codes << l.code;
     const QStringList missing = studentlist::MissingCodes(codes);
     if (!missing.isEmpty()) {
-        const int r = rowOfCode.value(missing.first());
+        const int r = rowOf(missing.first());
         modMessage::MsgWarning(QStringLiteral("Bạn phải lưu trữ thông tin về sinh viên %1 %2 trước khi lưu thứ tự sắp xếp.")
                                    .arg(Grid->CellText(r, ttHolot), Grid->CellText(r, ttTen)));
         return false;
@@ -615,7 +639,8 @@ bool frmDS::SaveOrder()
     studentlist::RequireSameStudents(order, Grid);
     if (!SaveListedOrder(order, list, m_order))
         return false;
-    ShowSuccess(QStringLiteral("Lưu xong"));
+    if (!SayDisplaced())
+        ShowSuccess(QStringLiteral("Lưu xong"));
     Grid->setFocus();
     return true;
 }

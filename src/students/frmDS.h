@@ -37,6 +37,8 @@ public:
     Q_INVOKABLE void SetupGrid() override;
     // Fills the grid with the students of gDSLop whose status is shown.
     Q_INVOKABLE void LoadDanhsach();
+    // One load of the rows, with the column set read again; throws db::DbError.
+    void loadRows();
     Q_INVOKABLE void SetRight() override;
 
     // A new student row of the chosen class (edit mode, code and number made).
@@ -80,6 +82,8 @@ public:
     bool SaveOrder() override;
     // A move counts as unsaved only where the order may be saved.
     bool OrderMoved() const override;
+    // A save that adds students stores the class's order as shown with them.
+    std::optional<gridsave::ShownOrder> OrderOfRows() override;
     void cmdListPrint_Click();
 
     QToolButton *cmdSave = nullptr, *cmdDel = nullptr, *cmdPaste = nullptr, *cmdSaveSX = nullptr, *cmdPrint = nullptr,
@@ -104,6 +108,8 @@ private:
     QVector<studentlist::EditRow> editRows() const;
     void putCode(int row, const QString &maSV);
     void addCode(const QString &maSV);
+    // The rows of the order (ListedRows).
+    QVector<gridsave::Listed> listedRows(const QVector<gridsave::Row> *written = nullptr) const;
 
     QVector<studentlist::ListColumn> m_columns;
     listcols::Lookups m_lookups;
@@ -114,7 +120,7 @@ private:
     QHash<QString, QString> m_order;
     QStringList m_orderClasses; // the classes the list loaded, whose students share the order
     QHash<QString, QString> m_classOf; // each listed student's class as loaded or saved, by upper-case code
-    QHash<QString, QStringList> m_identityOf; // each listed student's identity as loaded, by upper-case code
+    persons::Loaded m_identityOf; // each listed student's identity as loaded
     QString m_level;
     bool m_rightsRead = false; // the buttons follow the account's rights as last read
 };

@@ -181,8 +181,10 @@ bool frmTinhtrang::run(const std::function<void()> &action)
         action();
         return true;
     } catch (const recordsave::Stale &e) {
-        recordsave::refuse(e, QStringLiteral("Tình trạng của ") + refusal::student(m_maSV), [this, &e] {
-            if (e.kind() == recordsave::Stale::Deleted)
+        // Named as the dialog loaded him: the code may be another student's now.
+        const persons::Identity shown = recordsave::identityOf(m_loaded, m_maSV);
+        recordsave::refuse(e, QStringLiteral("Tình trạng của sinh viên ") + shown.shown(), [this, &e] {
+            if (e.kind() == recordsave::Stale::Deleted || recordsave::personChanged(e, m_loaded))
                 cmdExit_Click();
             else
                 loadRecord();

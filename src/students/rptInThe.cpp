@@ -13,9 +13,15 @@
 #include "startup/SchemaTables.h"
 #include "startup/modSchema.h"
 
+#include <algorithm>
+
 namespace {
 
 const QString kMaBC = QStringLiteral("TH_SV");
+// The radius of the inner frame's rounded corners, and the room a text keeps
+// from the frame elsewhere (twips).
+constexpr float kCorner = 120;
+constexpr float kFrameClear = 60;
 
 // The default card: element, position, size (for lines the end point) and caption.
 struct DefaultElement {
@@ -107,6 +113,19 @@ report::Label *rptInThe::VeLabel(const QString &key, float cardX, const QString 
     l->width = row->w;
     l->height = row->h;
     l->caption = text.isEmpty() ? row->caption : text;
+    // A text stays inside the inner frame, clear of its rounded corners: a
+    // box stored reaching onto the frame (the motto's) is narrowed and its
+    // text shrinks to it.
+    if (const LayoutRow *in = layoutRow(QStringLiteral("borderIn")); in && !l->caption.trimmed().isEmpty()) {
+        const bool corner = row->y < in->y + kCorner || row->y + row->h > in->y + in->h - kCorner;
+        const float clear = corner ? kCorner : kFrameClear;
+        const float lo = cardX + in->x + clear, hi = cardX + in->x + in->w - clear;
+        const float left = std::max(l->left, lo), right = std::min(l->left + l->width, hi);
+        if (right - left > 0) {
+            l->left = left;
+            l->width = right - left;
+        }
+    }
     if (key == QLatin1String("lblDN")) {
         const QDate today = QDate::currentDate();
         l->caption += QStringLiteral(" %1/%2/%3").arg(today.day()).arg(today.month()).arg(today.year());
@@ -147,7 +166,7 @@ void rptInThe::VeShape(const QString &key, float cardX, bool rounded)
     r->top = row->y;
     r->width = row->w;
     r->height = row->h;
-    r->cornerRadius = rounded ? 120 : 0;
+    r->cornerRadius = rounded ? kCorner : 0;
 }
 
 void rptInThe::VeThe(float x, const QString &maSV, const QString &hoten, const QString &ngaysinh,

@@ -273,6 +273,7 @@ void frmTongket::Reload()
         SetupGrid();
         DropFilters();
         fill(s);
+        SavedRows.setPersons(persons::loadedOf(s.rows));
     }
     Grid->MarkLoaded();
     setProperty("loading", false);

@@ -321,6 +321,7 @@ QStringList periodTerms(const Options &o)
 // The ordered student rows of a query: code, number, names, birth date, class and its name.
 struct Student {
     QString maSV, maso, holot, ten, ngaysinh, maL, tenLop;
+    persons::Identity person;
 };
 
 QHash<QString, Student> studentRows(const Scope &scope)
@@ -338,7 +339,7 @@ QHash<QString, Student> studentRows(const Scope &scope)
                             out.insert(q.value(0).toString().toUpper(),
                                        Student{q.value(0).toString(), text(q.value(1)), text(q.value(2)), text(q.value(3)),
                                                born.isValid() ? born.toString(QStringLiteral("dd/MM/yyyy")) : QString(),
-                                               text(q.value(5)), text(q.value(6))});
+                                               text(q.value(5)), text(q.value(6)), persons::fromQuery(q, 1, q.value(0).toString())});
                         });
     return out;
 }
@@ -682,6 +683,7 @@ Summary load(const Options &o, const QStringList &classes, const QStringList &st
             r.ngaysinh = si->ngaysinh;
             r.maL = si->maL;
             r.tenLop = si->tenLop;
+            r.person = si->person;
 
             // Figures: the shown ones and, when the institution classifies on the
             // other scale, the one the classification reads, recomputed alike.

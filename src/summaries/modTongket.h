@@ -3,6 +3,7 @@
 // every student's row, built from one set-based load of the students'
 // enrolments, results, curricula and summary rows. The three summaries differ
 // only in the data of their Spec; the windows and the sheets read the same rows.
+#include "shared/db/PersonIdentity.h"
 #include "shared/grid/GridSave.h"
 
 #include <QColor>
@@ -83,6 +84,7 @@ struct Row {
     bool hasConduct = false;
     QString awards, discipline;         // term and year
     QString note;
+    persons::Identity person;           // who the student is, as read
 };
 
 struct Summary {

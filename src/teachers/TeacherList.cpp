@@ -1,10 +1,10 @@
 #include "teachers/TeacherList.h"
 
 #include "shared/RecordSave.h"
-#include "shared/PersonShown.h"
 #include "teachers/LoginClash.h"
 
 #include "shared/CodeMaker.h"
+#include "shared/StaleRefusal.h"
 #include "shared/RecordText.h"
 #include "shared/controls/bmSheet.h"
 #include "shared/db/Catalogue.h"
@@ -16,9 +16,11 @@
 #include "shared/modGlobal.h"
 #include "shared/modHethong.h"
 #include "shared/modHoso.h"
+#include "shared/db/Value.h"
 #include "shared/grid/GridOrder.h"
 
 #include <QSet>
+#include <QSqlQuery>
 #include <algorithm>
 #include <cmath>
 #include <memory>
@@ -132,7 +134,7 @@ ListData ReadList(const QVector<ListColumn> &columns, const QVector<LookupItems>
     for (int i = 0; i < columns.size(); ++i)
         select += QStringLiteral(", %1 AS C%2").arg(db::checkedColumn(gConnection, kGiaovien, columns.at(i).key)).arg(i);
     const int unitAt = shownFrom + int(columns.size());
-    select += QStringLiteral(", MaDV, ") + personshown::columns();
+    select += QStringLiteral(", MaDV, ") + persons::columns();
     db::Params params;
     const QString in = db::codelist::in(gConnection, QStringLiteral("MaDV"), units, params);
     QVector<bool> dates;
@@ -146,13 +148,14 @@ ListData ReadList(const QVector<ListColumn> &columns, const QVector<LookupItems>
                             ListRow r;
                             r.maGV = q.value(code).toString();
                             r.maDV = db::Value(q.value(unitAt)).toString();
-                            r.identity = personshown::read(q, unitAt + 1);
+                            r.identity = persons::fromQuery(q, unitAt + 1, r.maGV);
                             listcols::ReadCells(q, shownFrom, dates, columns, lookups, r.texts, r.datas);
                             data.order.append({r.maGV, q.value(0)});
                             const QVariant login = q.value(2);
                             if (!login.isNull())
                                 clashes.append({r.maGV, {q.value(1).toString(), login.toString()}});
                             data.codes << r.maGV;
+                            persons::add(data.persons, persons::fromQuery(q, unitAt + 1, r.maGV));
                             data.rows << std::move(r);
                         });
     std::sort(data.codes.begin(), data.codes.end());
@@ -165,7 +168,7 @@ ListData ReadList(const QVector<ListColumn> &columns, const QVector<LookupItems>
     return data;
 }
 
-void Renumber(const QStringList &units, const QString &field, bool ascending)
+void Renumber(const QStringList &units, const QString &field, bool ascending, const persons::Loaded &shown)
 {
     if (units.isEmpty())
         return;
@@ -183,8 +186,27 @@ void Renumber(const QStringList &units, const QString &field, bool ascending)
             // The units after their teachers, as a teacher's add takes them: one
             // added meanwhile is numbered after this renumbering.
             db::lockOwners(gConnection, QStringLiteral("Donvi"), units);
-            gConnection.forEach(QStringLiteral("SELECT MaGV FROM Giaovien WHERE %1 ORDER BY %2").arg(in, OrderBy(field, ascending)),
-                                params, [&codes](const QSqlQuery &q) { codes << q.value(0).toString(); });
+            QStringList other;
+            QSet<QString> seen;
+            gConnection.forEach(QStringLiteral("SELECT MaGV, %1 FROM Giaovien WHERE %2 ORDER BY %3")
+                                    .arg(persons::columns(), in, OrderBy(field, ascending)),
+                                params, [&](const QSqlQuery &q) {
+                                    const QString code = q.value(0).toString();
+                                    const persons::Identity stored = persons::fromQuery(q, 1, code);
+                                    const auto it = shown.constFind(code.toUpper());
+                                    if (it == shown.constEnd())
+                                        other << stored.shown();
+                                    else if (!it->sameAs(stored))
+                                        other << it->shown();
+                                    seen.insert(code.toUpper());
+                                    codes << code;
+                                });
+            for (auto it = shown.cbegin(); it != shown.cend(); ++it)
+                if (!seen.contains(it.key()))
+                    other << it->shown();
+            if (!other.isEmpty())
+                throw gridsave::Stale(refusal::text(QStringLiteral("Danh sách giáo viên (%1)").arg(gridsave::namesText(other)),
+                                                    refusal::Kind::Changed));
         },
         [&] {
             for (int i = 0; i < codes.size(); ++i)
@@ -283,7 +305,7 @@ bool AutoNumbers()
 
 listcols::CheckResult CheckRows(const QVector<ListColumn> &columns, const QVector<EditRow> &rows, int first, int last)
 {
-    return listcols::CheckRows(Shape(), columns, rows, first, last, QStringLiteral("Mã GV đã tồn tại."));
+    return listcols::CheckRows(Shape(), columns, rows, first, last, MsgListNumberTaken());
 }
 
 namespace {
@@ -302,6 +324,11 @@ void checkLogin(const QString &maso, const QString &maGV)
 QString MsgNumberTaken()
 {
     return QStringLiteral("Mã số đã tồn tại.");
+}
+
+QString MsgListNumberTaken()
+{
+    return QStringLiteral("Mã GV đã tồn tại.");
 }
 
 bool TypedNumberTaken(const QString &maso, const QString &maGV, bool adding)
@@ -375,7 +402,7 @@ gridsave::Table SaveTable(const QVector<ListColumn> &columns, const QVector<list
             // The unit's codes before the number, as the record form takes them.
             modHoso::LockTeacherCodes(row.key.value(0).left(3));
             if (!number.isEmpty() && TypedNumberTaken(number, {}, true))
-                throw db::DbError(MsgNumberTaken());
+                throw gridsave::Refused(MsgListNumberTaken());
         }
         // A teacher's number is his login: no staff account may hold it.
         if (maso >= 0)
@@ -399,7 +426,7 @@ gridsave::Table SaveTable(const QVector<ListColumn> &columns, const QVector<list
                 const QString code = row.key.value(0);
                 modHethong::LockAccountNames();
                 if (!number.isEmpty() && TypedNumberTaken(number, code, false))
-                    throw db::DbError(MsgNumberTaken());
+                    throw gridsave::Refused(MsgListNumberTaken());
                 checkLogin(row.values.at(maso), code);
             }
             write(row);
@@ -451,7 +478,9 @@ gridsave::Table OrderTable(const QStringList &units, const QString &note)
     gridsave::Table t = gridsave::orderTable(
         QStringLiteral("Giaovien"), QStringLiteral("MaGV"), QStringLiteral("TT"),
         QStringLiteral("Thứ tự của giáo viên %1 vừa được sửa hoặc giáo viên đã bị xóa ở máy khác hoặc cửa sổ khác. Dữ liệu chưa được lưu; hãy nạp "
-                       "lại danh sách."));
+                       "lại danh sách."),
+        // A teacher of the units the list does not hold (added elsewhere) keeps his place.
+        {QStringLiteral("MaDV"), units});
     t.rights = QStringList{QStringLiteral("QL_HS_GV_ADD"), QStringLiteral("QL_HS_GV_EDT")};
     t.noRightText = QStringLiteral("Bạn không có quyền lưu hồ sơ giáo viên, dữ liệu chưa được lưu.");
     // The units after their teachers, as a teacher's add takes them: one

@@ -1,4 +1,5 @@
 #pragma once
+#include "shared/db/PersonIdentity.h"
 #include <QHash>
 // The data side of the teacher list: its lookups (the foreign keys of
 // Giaovien), its column sets, the set-based load of the teachers of units,
@@ -40,7 +41,7 @@ QString OrderBy(const QString &field, bool ascending);
 struct ListRow {
     QString maGV;
     QString maDV; // the unit he is listed under
-    QStringList identity; // as loaded, shown or not (personshown::read)
+    persons::Identity identity; // as loaded, shown or not
     QStringList texts; // one per column of the set
     QStringList datas; // lookup codes
 };
@@ -51,14 +52,20 @@ struct ListData {
     // compares with (gridsave::orderAsRead).
     QVector<QPair<QString, QVariant>> order;
     QString clashes;               // the warning of logins equal to a staff name ("" for none)
+    // Who each teacher is, read with the rows (a code is reused at once).
+    persons::Loaded persons;
 };
 // One query: the teachers of the units in the order given, with their stored
 // order and whether their login is a staff name; lookup names come from the
 // items already loaded.
 ListData ReadList(const QVector<ListColumn> &columns, const QVector<LookupItems> &lookups, const QStringList &units,
                   const QString &field, bool ascending);
-// Writes TT = 1, 2, 3 ... in the order given, in one transaction.
-void Renumber(const QStringList &units, const QString &field, bool ascending);
+// Writes TT = 1, 2, 3 ... in the order given, in one transaction, to the
+// teachers of the units as the list showed them (shown: each one's
+// ListRow::identity by upper-case code): a teacher added, deleted or given
+// another number, name or date of birth elsewhere since is refused
+// (gridsave::Stale, naming him) and nothing is written.
+void Renumber(const QStringList &units, const QString &field, bool ascending, const persons::Loaded &shown);
 
 // ----- codes and numbers -----
 
@@ -88,8 +95,10 @@ bool AutoNumbers();
 // The check of the rows first..last (0-based) before a save; see listcols::CheckRows.
 listcols::CheckResult CheckRows(const QVector<ListColumn> &columns, const QVector<EditRow> &rows, int first, int last);
 
-// The words a number typed by hand that another teacher holds is refused with.
+// The words a number typed by hand that another teacher holds is refused
+// with: in the record form, and in the list (its check and its save).
 QString MsgNumberTaken();
+QString MsgListNumberTaken();
 // Whether a teacher other than maGV (any teacher, when adding) holds the
 // number maso typed by hand; read inside a save under the number's own lock,
 // held to the save's end (taken after the account names and, when adding,

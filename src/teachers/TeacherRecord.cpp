@@ -122,6 +122,8 @@ recordsave::Snapshot SnapshotOf(const LoadedRecord &r)
         columns << b.column;
     for (const LookupBox &b : LookupBoxes())
         columns << b.column;
+    // Who the record is: a deleted teacher's code goes to the unit's next new teacher.
+    columns << persons::columnNames();
     for (const QString &c : std::as_const(columns))
         s.insert(c.toLower(), recordsave::comparable(r.field(c)));
     // The grids' rows are written again whole, in their order.
@@ -268,6 +270,9 @@ SaveResult SaveRecord(const RecordData &d)
         gConnection.exec(QStringLiteral("UPDATE Giaovien SET %1 WHERE MaGV = ?").arg(listcols::SetList(names)), p);
     } else {
         const auto insert = [&](const QString &code) {
+            // A unit deleted since the form offered it takes no teacher.
+            recordsave::requireParents(gConnection, {{QStringLiteral("Donvi"), QStringLiteral("MaDV"), code.left(3),
+                                                      QStringLiteral("Đơn vị ") + code.left(3)}});
             db::Params p = values;
             p << code << code.left(3) << TaoTTGV(code.left(3));
             gConnection.exec(listcols::InsertSql(QStringLiteral("Giaovien"),

@@ -167,18 +167,35 @@ void frmDSGV::SetupGrid()
 
 void frmDSGV::SapxepDS(const QString &units, const QString &field, bool ascending, bool renumber)
 {
+    if (renumber) {
+        // The teachers renumbered are those the list shows.
+        if (units != m_units || Grid->Cols() == 0) {
+            m_units = units;
+            LoadDanhsach();
+        }
+        try {
+            teacherlist::Renumber(db::codelist::parse(units), field, ascending, m_identityOf);
+        } catch (const db::DbError &e) {
+            listwin::ShowSaveError(Grid, e, reload);
+            return;
+        }
+    }
     m_units = units;
     m_field = field;
     m_ascending = ascending;
-    if (renumber)
-        teacherlist::Renumber(db::codelist::parse(units), field, ascending);
     LoadDanhsach();
 }
 
 // A load that fails (the connection lost, the table changed under it) is
 // said in the window, which stays usable.
 void frmDSGV::LoadDanhsach()
-try {
+{
+    // A column dropped elsewhere while the list loads is simply not shown.
+    listwin::LoadWithColumns([this] { loadRows(); });
+}
+
+void frmDSGV::loadRows()
+{
     // The columns are the database's at each load: one added or dropped on
     // another workstation since the last load shows or goes.
     if (Grid->Cols() == 0 || teacherlist::ColumnSet() != m_columns)
@@ -218,7 +235,7 @@ try {
                     Grid->SetCell(g, i + 2, text);
             }
             m_unitOf.insert(row.maGV.toUpper(), row.maDV);
-            m_identityOf.insert(row.maGV.toUpper(), row.identity);
+            persons::add(m_identityOf, row.identity);
             if (!gMaGVChon.isEmpty() && row.maGV == gMaGVChon)
                 chosen = g;
             if (g % kTeacherProgressStep == 0)
@@ -229,14 +246,13 @@ try {
     if (chosen > 0)
         Grid->setCurrentCell(chosen, std::max(2, Grid->Col()));
     Grid->MarkLoaded();
+    SavedRows.setPersons(data.persons);
     m_order.clear();
     m_orderRead = std::move(data.order);
     // Logins stored before staff names and logins were kept apart lock their
     // teachers out until changed.
     if (!data.clashes.isEmpty())
         modMessage::MsgWarning(data.clashes, false);
-} catch (const db::DbError &e) {
-    listwin::ShowLoadError(e);
 }
 
 void frmDSGV::SetRight()
@@ -271,7 +287,9 @@ QVariantMap frmDSGV::ShownRow(int row) const
     QVariantMap shown{{QStringLiteral("code"), code}};
     // The teacher's identity as loaded, whatever columns the list shows: a
     // deleted teacher's code goes to the unit's next new teacher.
-    personshown::put(shown, personshown::shown(Grid, row, m_identityOf.value(code.toUpper())));
+    persons::Identity loaded = persons::find(m_identityOf, code);
+    loaded.code = code;
+    personshown::put(shown, personshown::shown(Grid, row, loaded));
     const auto owner = m_unitOf.constFind(code.toUpper());
     if (owner != m_unitOf.cend())
         shown.insert(QStringLiteral("owner"), *owner);
@@ -479,7 +497,8 @@ void frmDSGV::LuuHoso(int row)
 {
     if (row < 1 || row > Grid->Rows() || ttMaGV == 0)
         return;
-    saveRows(row);
+    if (saveRows(row))
+        SayDisplaced();
 }
 
 bool frmDSGV::saveRows(int only)
@@ -505,7 +524,8 @@ bool frmDSGV::Save()
         return false;
     Grid->setFocus();
     Grid->setEditable(false);
-    ShowSuccess(QStringLiteral("Lưu xong"));
+    if (!SayDisplaced())
+        ShowSuccess(QStringLiteral("Lưu xong"));
     return true;
 }
 
@@ -536,6 +556,7 @@ bool frmDSGV::XoaGV(const QString &maGV)
     }
     stored().remove(maGV.toLower());
     m_lstMaGV.removeOne(maGV);
+    orderAsLoaded().remove(gridsave::idOf({maGV}));
     return true;
 }
 
@@ -582,35 +603,52 @@ void frmDSGV::cmdPrev_Click()
     Grid->setFocus();
 }
 
+QVector<gridsave::Listed> frmDSGV::listedRows(const QVector<gridsave::Row> *written) const
+{
+    return ListedRows(ttMaGV, ttHolot, ttTen, [this](int r) { return (Grid->CellText(r, ttHolot) + QLatin1Char(' ') + Grid->CellText(r, ttTen)).trimmed(); }, written);
+}
+
+QHash<QString, QString> &frmDSGV::orderAsLoaded()
+{
+    if (!m_orderRead.isEmpty()) {
+        m_order = gridsave::orderAsRead(m_orderRead);
+        m_orderRead.clear();
+    }
+    return m_order;
+}
+
+std::optional<gridsave::ShownOrder> frmDSGV::OrderOfRows()
+{
+    if (m_units.isEmpty() || ttMaGV == 0 || ttHolot == 0 || ttTen == 0)
+        return std::nullopt;
+    gridsave::ShownOrder order;
+    order.table = [this](const QVector<gridsave::Row> &) {
+        gridsave::Table t = teacherlist::OrderTable(db::codelist::parse(m_units), GetTenDonvi(gKeyDV));
+        t.finish = nullptr; // the rows' save logs what it adds; the order button logs the order
+        return t;
+    };
+    order.listed = [this](const QVector<gridsave::Row> &written) { return listedRows(&written); };
+    order.loaded = &orderAsLoaded();
+    return order;
+}
+
 void frmDSGV::cmdSaveSX_Click()
 {
     if (!cmdSaveSX->isEnabled() || Grid->Rows() == 0 || ttMaGV == 0)
         return;
-    QVector<gridsave::Listed> list;
+    const QVector<gridsave::Listed> list = listedRows();
     QStringList codes;
-    QHash<QString, int> rowOfCode;
-    for (int r = 1; r <= Grid->Rows(); ++r) {
-        if (ttHolot == 0 || ttTen == 0 || Grid->CellText(r, ttHolot).trimmed().isEmpty()
-            || Grid->CellText(r, ttTen).trimmed().isEmpty())
-            continue;
-        const QString code = Grid->CellText(r, ttMaGV);
-        list.append({code, (Grid->CellText(r, ttHolot) + QLatin1Char(' ') + Grid->CellText(r, ttTen)).trimmed()});
-        codes << code;
-        rowOfCode.insert(code, r);
-    }
+    for (const gridsave::Listed &l : list)
+        codes << l.code;
     const QStringList missing = teacherlist::MissingCodes(codes);
     if (!missing.isEmpty()) {
-        const int r = rowOfCode.value(missing.first());
+        const int r = rowOf(missing.first());
         modMessage::MsgWarning(QStringLiteral("Bạn phải lưu trữ thông tin về giáo viên %1 %2 trước khi lưu thứ tự sắp xếp.")
                                    .arg(Grid->CellText(r, ttHolot), Grid->CellText(r, ttTen)));
         return;
     }
     // Only the teachers whose place changed, each compared with the order the list loaded.
-    if (!m_orderRead.isEmpty()) {
-        m_order = gridsave::orderAsRead(m_orderRead);
-        m_orderRead.clear();
-    }
-    QVector<gridsave::Row> rows = gridsave::orderRows(list, m_order);
+    QVector<gridsave::Row> rows = gridsave::orderRows(list, orderAsLoaded());
     try {
         Busy busy(this);
         gridsave::save(teacherlist::OrderTable(db::codelist::parse(m_units), GetTenDonvi(gKeyDV)), rows);
@@ -620,7 +658,8 @@ void frmDSGV::cmdSaveSX_Click()
     }
     for (const gridsave::Row &row : std::as_const(rows))
         m_order.insert(row.id(), row.values.value(0));
-    ShowSuccess(QStringLiteral("Lưu xong"));
+    if (!listwin::SayDisplaced(gridsave::displaced(rows), reload))
+        ShowSuccess(QStringLiteral("Lưu xong"));
     Grid->setFocus();
 }
 

@@ -38,6 +38,8 @@ public:
     Q_INVOKABLE void SapxepDS(const QString &units, const QString &field, bool ascending, bool renumber);
     // Lists the last listing again.
     Q_INVOKABLE void LoadDanhsach();
+    // One load of the rows, with the column set read again; throws db::DbError.
+    void loadRows();
     Q_INVOKABLE void SetRight() override;
 
     // The next teacher code of the chosen unit; "" without a chosen unit.
@@ -83,6 +85,8 @@ protected:
     void BeforePaste() override;
     void AfterPaste() override;
     void PrintTitles(QString &tieude1, QString &tieude2) const override;
+    // A save that adds teachers stores the list's order as shown with them.
+    std::optional<gridsave::ShownOrder> OrderOfRows() override;
 
 private:
     QString TaoMasoGV();
@@ -94,6 +98,10 @@ private:
     teacherlist::EditRow editRow(int row) const;
     QVector<teacherlist::EditRow> editRows() const;
     void addCode(const QString &maGV);
+    // The rows of the order (ListedRows).
+    QVector<gridsave::Listed> listedRows(const QVector<gridsave::Row> *written = nullptr) const;
+    // m_order, made from the values read at the load when first needed.
+    QHash<QString, QString> &orderAsLoaded();
 
     QVector<teacherlist::ListColumn> m_columns;
     listcols::Lookups m_lookups;
@@ -105,7 +113,7 @@ private:
     mutable bool m_storedMade = true;
     QStringList m_loadedCodes;
     QHash<QString, QString> m_unitOf; // each listed teacher's unit as loaded or saved, by upper-case code
-    QHash<QString, QStringList> m_identityOf; // each listed teacher's identity as loaded, by upper-case code
+    persons::Loaded m_identityOf; // each listed teacher's identity as loaded
     // Each listed teacher's stored order (TT) as loaded, by gridsave::idOf;
     // made from the values read when the order is first saved.
     QHash<QString, QString> m_order;

@@ -60,6 +60,8 @@ RecordForm::Kind teacherKind()
     k.saveQuestion = listwin::TestSaveQuestion();
     k.deleteQuestion = QStringLiteral("Bạn muốn xóa hồ sơ giáo viên hiện tại không?");
     k.noun = QStringLiteral("Hồ sơ giáo viên");
+    // Named as the form shows a teacher: "Mã giáo viên" and name.
+    k.numberColumn = QStringLiteral("Maso");
     k.noGroup = QStringLiteral("Chưa chọn đơn vị.");
     k.photoIsChange = true;
     k.deleteNotice = true;
@@ -114,6 +116,16 @@ void frmHosoGV::buildFields()
     row("Ghi chú :", box("Ghichu"));
     grid->setColumnStretch(2, 1);
     grid->setColumnStretch(4, 1);
+}
+
+QString frmHosoGV::partOf(const QString &key) const
+{
+    // A grid row: the tab of its grid.
+    if (key.startsWith(QLatin1String("QuanheGDGV#")))
+        return bmTab->tabText(0);
+    if (key.startsWith(QLatin1String("QTCongtacGV#")))
+        return bmTab->tabText(1);
+    return {};
 }
 
 void frmHosoGV::buildGrids()

@@ -40,6 +40,7 @@ protected:
     void listRowDeleted(const QString &code) override;
     void clearRecord() override;
     void doneNotice(const QString &text) override;
+    QString partOf(const QString &key) const override;
 
 private:
     void buildFields();

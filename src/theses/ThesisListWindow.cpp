@@ -68,6 +68,7 @@ void ThesisListWindow::addStudentColumns(bool topicsEditable)
 int ThesisListWindow::addStudentRow(const modLuanvan::Detai &d)
 {
     const int r = Grid->AddRow();
+    persons::add(m_persons, d.person);
     Grid->setCellText(r, colStt, QString::number(r));
     Grid->setCellText(r, colMaSV, d.maSV);
     Grid->setCellText(r, colMaso, d.maso);
@@ -82,6 +83,13 @@ int ThesisListWindow::addStudentRow(const modLuanvan::Detai &d)
     if (!d.maGVHD.isEmpty())
         Grid->SetCell(r, colGVHD, d.tenGVHD, d.maGVHD);
     return r;
+}
+
+void ThesisListWindow::markLoaded()
+{
+    Grid->MarkLoaded();
+    SavedRows.setPersons(m_persons);
+    m_persons.clear();
 }
 
 void ThesisListWindow::loadTeachers()

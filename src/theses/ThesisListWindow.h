@@ -39,6 +39,9 @@ protected:
     void addStudentColumns(bool topicsEditable);
     // Appends a row with the student and topic columns filled.
     int addStudentRow(const modLuanvan::Detai &d);
+    // After the rows are added: the grid's baseline, and the students the
+    // rows are as read with them.
+    void markLoaded();
     // The teacher list, read once for the window's life.
     void loadTeachers();
     // The columns whose cells name a teacher.
@@ -64,4 +67,5 @@ protected:
 private:
     QString m_right, m_title;
     teachercells::PastedTeachers m_pasted;
+    persons::Loaded m_persons; // the rows added since the last load's end
 };

@@ -55,7 +55,7 @@ void frmDetai::LoadData(const QString &maL)
         }
         Grid->setRedraw(true);
     }
-    Grid->MarkLoaded();
+    markLoaded();
     setProperty("loading", false);
 }
 

@@ -130,7 +130,7 @@ void frmHoidong::LoadData(const QString &maL)
         }
         Grid->setRedraw(true);
     }
-    Grid->MarkLoaded();
+    markLoaded();
     setProperty("loading", false);
 }
 

@@ -155,10 +155,12 @@ void frmXetBaoveLV::LoadData()
     setProperty("loading", true);
     Grid->ClearRows();
     DropFilters();
+    persons::Loaded loaded;
     {
         Busy busy(this);
         const QVector<xetbaove::Admission> rows =
             xetbaove::review(m_ct, studentlist::ShownStatuses(), m_thang, QDate::currentDate());
+        loaded = persons::loadedOf(rows);
         modFillbar::Progress progress(qint32(rows.size()), QStringLiteral(" Đang nạp dữ liệu . . ."));
         Grid->setRedraw(false);
         for (const xetbaove::Admission &a : rows) {
@@ -198,6 +200,7 @@ void frmXetBaoveLV::LoadData()
         Grid->setRedraw(true);
     }
     Grid->MarkLoaded();
+    SavedRows.setPersons(loaded);
     setProperty("loading", false);
 }
 

@@ -1,6 +1,7 @@
 #include "theses/modLuanvan.h"
 
 #include "shared/Globals.h"
+#include "shared/StaleRefusal.h"
 #include "shared/grid/CellText.h"
 #include "shared/db/CodeList.h"
 #include "shared/db/Dialect.h"
@@ -49,6 +50,8 @@ Detai detaiAt(const db::Recordset &rs, int r)
     d.maGVHD = rs.at(r, 10).toString();
     d.tenGVHD = rs.at(r, 11).toString();
     d.ghichu = rs.at(r, 12).toString();
+    d.person = persons::fromValues(d.maSV, rs.at(r, 1).variant(), rs.at(r, 2).variant(), rs.at(r, 3).variant(),
+                                   rs.at(r, 5).variant());
     return d;
 }
 
@@ -146,10 +149,10 @@ void checkTeachers(const QVector<gridsave::Row> &rows, const QVector<int> &field
             if (r.changed(f) && !r.values.at(f).trimmed().isEmpty())
                 codes << r.values.at(f).trimmed();
     const QStringList missing = modHoso::HoldTeachers(codes);
+    // The shared refusal: the reload offers the teachers as they are now.
     if (!missing.isEmpty())
-        throw gridsave::Refused(QStringLiteral("Giáo viên %1 vừa bị xóa ở máy khác nên dữ liệu chưa được lưu. "
-                                               "Hãy tải lại rồi chọn giáo viên khác.")
-                                    .arg(missing.join(QStringLiteral(", "))));
+        throw gridsave::Stale(refusal::text(QStringLiteral("Giáo viên %1").arg(missing.join(QStringLiteral(", "))),
+                                            refusal::Kind::Deleted));
 }
 
 void writeLog(const LogEntry &log)
@@ -217,6 +220,7 @@ gridsave::Table BangHoidong(Lanthu lan, const QStringList &roles, const LogEntry
     t.lock = [codesOf](const QVector<gridsave::Row> &rows) {
         db::dialect::lockRows(gConnection, QStringLiteral("Sinhvien"), QStringLiteral("MaSV"), codesOf(rows));
     };
+    t.person = persons::Kind::Student;
     t.read = [lan, roles, firstDefence, codesOf](const QVector<gridsave::Row> &rows) {
         QHash<QString, QStringList> out;
         db::Params p;

@@ -4,6 +4,7 @@
 // (Hoidong) and the defences (Baove) of each attempt, and a student's latest
 // attempt. The thesis windows and reports read and write through here; each
 // write is one transaction with its activity-log entry.
+#include "shared/db/PersonIdentity.h"
 #include "shared/grid/GridSave.h"
 
 #include <QDate>
@@ -49,6 +50,7 @@ QString NgayKhongHopLe(const QString &hoten, const QString &maso);
 struct Detai {
     QString maSV, maso, holot, ten, maL;
     QDate ngaysinh;
+    persons::Identity person; // who the student is, as read
     QString qdDetai;
     QDate ngayQDDetai;
     QString tenDetai, tenDetaiEN;

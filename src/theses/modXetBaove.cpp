@@ -113,6 +113,7 @@ QVector<Admission> review(const Curriculum &c, const QList<int> &statuses, const
                             a.holot = readText(q, 2);
                             a.ten = readText(q, 3);
                             a.ngaysinh = db::Value(q.value(4)).toDate();
+                            a.person = persons::fromQuery(q, 1, a.maSV);
                             storedTen.insert(a.maSV.toUpper(), q.value(5));
                             a.baoveLV = q.value(6).toInt();
                             a.ghichu = readText(q, 7);

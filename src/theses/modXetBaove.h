@@ -8,6 +8,7 @@
 // in memory; a load writes nothing. The save stores the decisions with the
 // averages computed again from the stored results, in one transaction with
 // its log entry.
+#include "shared/db/PersonIdentity.h"
 #include "graduation/modXetTN.h"
 #include "shared/grid/GridSave.h"
 
@@ -34,6 +35,7 @@ inline constexpr int kGhichuMax = 200;
 struct Admission {
     QString maSV, maso, holot, ten;
     QDate ngaysinh;
+    persons::Identity person; // who the student is, as read
     QStringList grades;   // one per course column, on the scale shown ("M" exempt, "" none)
     QVector<bool> failed; // the ten-point grade is below the pass mark
     // The cumulative figures computed from the results (Null when no graded credit counts).

@@ -134,6 +134,10 @@ QString SaveGroup(bool adding, const QString &nodeKey, const QString &name, cons
     const QStringList tables{QStringLiteral("Nhomphong"), QStringLiteral("RightsNhomphong")};
     QString code = nodeKey;
     if (adding) {
+        // A group deleted since the tree showed it takes no group under it.
+        if (nodeKey != QLatin1String("0"))
+            recordsave::requireParents(gConnection, {{QStringLiteral("Nhomphong"), QStringLiteral("MaNP"), nodeKey,
+                                                      QStringLiteral("Nhóm phòng ") + nodeKey}});
         code = TaoMaNP();
         // An add has no stored record to compare: its writes are the record save's.
         recordsave::adding(gConnection, tables);

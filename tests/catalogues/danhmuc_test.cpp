@@ -3,6 +3,7 @@
 #include "testkit/Guard.h"
 
 #include "catalogues/modDanhmucDS.h"
+#include "shared/grid/GridOrder.h"
 #include "testkit/SavedRows.h"
 #include "shared/Paths.h"
 #include "shared/db/SchemaOps.h"
@@ -33,14 +34,12 @@ protected:
 };
 
 // A row added in the grid: the layout's cells but the self-numbering one, then TT when kept.
-gridsave::Row addedCells(const danhmuc::Layout &l, const QStringList &cells, int position = 1)
+gridsave::Row addedCells(const danhmuc::Layout &l, const QStringList &cells)
 {
     QStringList values;
     for (int j = 0; j < l.columns.size(); ++j)
         if (j != l.identity)
             values << cells.value(j);
-    if (l.hasTT)
-        values << QString::number(position);
     return testkit::addedRow(values, {cells.value(l.key)});
 }
 
@@ -79,12 +78,10 @@ TEST_P(Danhmuc, SavingAfterARowMoveRenumbersTT)
     EXPECT_EQ(columnOf(l, "TT"), -1); // never shown
     rows("Quoctich", "MaQT, Quoctich, TT", {{"001", "Việt Nam", 1}, {"002", "Lào", 5}, {"003", "Nhật", 9}});
     ASSERT_EQ(danhmuc::LoadRows(l).size(), 3);
-    // Row 3 moved up: every row takes its new place as its order (fields: MaQT, Quoctich, ..., TT).
-    const gridsave::Table table = danhmuc::saveTable(l);
-    QVector<gridsave::Row> grid{testkit::loadedRow(table, {"001"}), testkit::loadedRow(table, {"003"}), testkit::loadedRow(table, {"002"})};
-    for (int r = 0; r < 3; ++r)
-        grid[r].values.last() = QString::number(r + 1);
-    gridsave::save(table, grid);
+    // Row 3 moved up: every row takes its new place as its order.
+    const QHash<QString, QString> loaded = gridsave::orderAsRead({{"001", 1}, {"002", 5}, {"003", 9}});
+    QVector<gridsave::Row> grid = gridsave::orderRows({{"001", "Việt Nam"}, {"003", "Nhật"}, {"002", "Lào"}}, loaded);
+    gridsave::save(danhmuc::orderTable(l, true), grid);
     EXPECT_EQ(one("SELECT TT FROM Quoctich WHERE MaQT = '003'"), "2");
     EXPECT_EQ(one("SELECT TT FROM Quoctich WHERE MaQT = '002'"), "3");
     EXPECT_EQ(danhmuc::LoadRows(l)[1][columnOf(l, "Quoctich")], "Nhật");

@@ -3,6 +3,7 @@
 #include "CatalogueTest.h"
 #include "testkit/DoneNotices.h"
 #include "testkit/Guard.h"
+#include "testkit/Refusal.h"
 
 #include "catalogues/frmDataSys.h"
 #include "catalogues/frmHocky.h"
@@ -31,6 +32,23 @@ protected:
             return;
         rows("Kieunhapdiem", "MaKND, Kieunhapdiem", {{1, "Theo trọng số"}, {2, "Theo hệ số"}});
         rows("Quoctich", "MaQT, Quoctich, TT", {{"001", "Việt Nam", 1}, {"002", "Lào", 2}, {"003", "Nhật", 3}});
+    }
+
+    // The nationalities as stored, by place: "name:TT|...".
+    QString storedOrder()
+    {
+        QStringList places;
+        conn().forEach(QStringLiteral("SELECT Quoctich, TT FROM Quoctich ORDER BY TT, MaQT"), {}, [&places](const QSqlQuery &q) {
+            places << q.value(0).toString() + QLatin1Char(':') + q.value(1).toString();
+        });
+        return places.join(QLatin1Char('|'));
+    }
+    // Back to the three nationalities at 1, 2, 3.
+    void threeNationalities()
+    {
+        testkit::seeded(conn(), QStringLiteral("DELETE FROM Quoctich WHERE MaQT > '003'"));
+        for (int i = 1; i <= 3; ++i)
+            testkit::seeded(conn(), QStringLiteral("UPDATE Quoctich SET TT = ? WHERE MaQT = ?"), {i, QStringLiteral("00%1").arg(i)});
     }
 };
 
@@ -93,30 +111,106 @@ TEST_P(DataSysWindow, CatalogueRowsMoveAndSaveInTheirNewOrder)
     EXPECT_EQ(w.GridDM->Col(), name);
 }
 
-// Two windows, loaded before either adds, each add a row to one catalogue:
-// the second takes a place past the first's, not the same grid place.
-TEST_P(DataSysWindow, RowsAddedToOneCatalogueFromTwoWindowsTakeDistinctPlaces)
+void chooseNationalities(frmDataSys &w)
+{
+    w.cboDanhmuc->setListIndex(w.cboDanhmuc->FindItem("DL_QT", bmTxCombo::bmSItemText));
+    w.cboDanhmuc_Click();
+    w.bmTab_Click(frmDataSys::TabDM);
+}
+
+// Adds a row named name and moves it up to grid row `to`.
+void addAt(frmDataSys &w, const QString &name, int to)
+{
+    w.cmdNew_Click();
+    const int r = w.GridDM->Rows();
+    w.GridDM->setCellText(r, w.GridDM->ColIndex("Quoctich"), name);
+    w.GridDM->setRow(r);
+    while (w.GridDM->Row() > to)
+        w.cmdPrev_Click();
+}
+
+QStringList shownNames(const frmDataSys &w)
+{
+    QStringList out;
+    for (int r = 1; r <= w.GridDM->Rows(); ++r)
+        out << w.GridDM->CellText(r, w.GridDM->ColIndex("Quoctich"));
+    return out;
+}
+
+// A row added and moved up before the save is stored where the grid shows
+// it, the rows below it following, and a reload shows it there.
+TEST_P(DataSysWindow, ANewRowMovedUpIsStoredWhereTheGridShowsIt)
+{
+    rows("Quoctich", "MaQT, Quoctich, TT", {{"004", "Pháp", 4}});
+    grant({"DL_QT_ADD", "DL_QT_EDT"});
+    frmDataSys w;
+    chooseNationalities(w);
+    addAt(w, QStringLiteral("Ý"), 2);
+    w.cmdSave_Click();
+    EXPECT_EQ(boxes, QStringList{});
+    EXPECT_EQ(storedOrder(), QStringLiteral("Việt Nam:1|Ý:2|Lào:3|Nhật:4|Pháp:5"));
+    w.cboDanhmuc_Click();
+    EXPECT_EQ(shownNames(w), (QStringList{"Việt Nam", "Ý", "Lào", "Nhật", "Pháp"}));
+}
+
+// Two windows loaded before either saves each add a row (and may move it):
+// no two rows ever share a place; the later save puts its rows where its
+// grid shows them among the rows it knew and says which rows could not be
+// where shown (rows added meanwhile keep theirs), then shows the stored
+// order; a row the other window moved is refused, nothing of the later save
+// stored.
+TEST_P(DataSysWindow, RowsAddedToOneCatalogueFromTwoWindowsNeverShareAPlace)
 {
     grant({"DL_QT_ADD", "DL_QT_EDT"});
-    frmDataSys a, b;
-    for (frmDataSys *w : {&a, &b}) {
-        w->cboDanhmuc->setListIndex(w->cboDanhmuc->FindItem("DL_QT", bmTxCombo::bmSItemText));
-        w->cboDanhmuc_Click();
-        w->bmTab_Click(frmDataSys::TabDM);
-        ASSERT_EQ(w->GridDM->Rows(), 3);
-        w->cmdNew_Click();
-        w->GridDM->setCellText(4, w->GridDM->ColIndex("Quoctich"), w == &a ? QStringLiteral("Pháp") : QStringLiteral("Ý"));
+    const struct Case {
+        const char *name;
+        int aAt, bAt; // the grid row each window's new row is moved to
+        const char *stored, *named;
+    } cases[] = {
+        {"both at the end", 4, 4, "Việt Nam:1|Lào:2|Nhật:3|Pháp:4|Ý:5", "Ý"},
+        {"the later one moved up", 4, 2, "Việt Nam:1|Ý:2|Lào:3|Pháp:4|Nhật:5", "Nhật"},
+        {"the first one moved up", 1, 4, "Pháp:1|Việt Nam:2|Lào:3|Nhật:4|Ý:5", "Ý"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        threeNationalities();
+        frmDataSys a, b;
+        chooseNationalities(a);
+        chooseNationalities(b);
+        addAt(a, QStringLiteral("Pháp"), c.aAt);
+        addAt(b, QStringLiteral("Ý"), c.bAt);
+        boxes.clear();
+        a.cmdSave_Click();
+        EXPECT_EQ(boxes, QStringList{});
+        b.cmdSave_Click();
+        const QString stored = QString::fromUtf8(c.stored);
+        EXPECT_EQ(storedOrder(), stored);
+        ASSERT_EQ(boxes.size(), 1);
+        EXPECT_EQ(boxes.first(), refusal::displaced(QString::fromUtf8(c.named), true));
+        // The window shows the stored order.
+        QStringList names;
+        for (const QString &place : stored.split(QLatin1Char('|')))
+            names << place.section(QLatin1Char(':'), 0, 0);
+        EXPECT_EQ(shownNames(b), names);
     }
+
+    // A moves Nhật to the top; B, still showing the old order, adds Ý above Lào.
+    threeNationalities();
+    frmDataSys a, b;
+    chooseNationalities(a);
+    chooseNationalities(b);
+    a.GridDM->setRow(3);
+    a.cmdPrev_Click();
+    a.cmdPrev_Click();
     a.cmdSave_Click();
+    addAt(b, QStringLiteral("Ý"), 2);
+    boxes.clear();
+    answer = controls::AnsNo;
     b.cmdSave_Click();
-    EXPECT_EQ(boxes, QStringList{});
-    QStringList places;
-    conn().forEach(QStringLiteral("SELECT Quoctich, TT FROM Quoctich ORDER BY TT, MaQT"), {}, [&places](const QSqlQuery &q) {
-        places << q.value(0).toString() + QLatin1Char(':') + q.value(1).toString();
-    });
-    EXPECT_EQ(places.join(QLatin1Char('|')), QStringLiteral("Việt Nam:1|Lào:2|Nhật:3|Pháp:4|Ý:5"));
-    // The window shows the place its row took.
-    EXPECT_EQ(b.GridDM->CellText(4, b.GridDM->ColIndex("TT")), QStringLiteral("5"));
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_TRUE(testkit::isRefusal(boxes.first(), QStringLiteral("Nhật"), QStringLiteral("Dữ liệu chưa được lưu")));
+    EXPECT_EQ(storedOrder(), QStringLiteral("Nhật:1|Việt Nam:2|Lào:3"));
+    EXPECT_EQ(b.GridDM->Rows(), 4); // Esc keeps the window as it is
 }
 
 // A catalogue row that other rows use stays, with the critical box: a fee
@@ -295,7 +389,7 @@ TEST_P(DataSysWindow, StaleSavesAndDeletesOfAPageAreRefusedAndKeepWhatTheOtherWo
              w.cboDanhmuc_Click();
              w.bmTab_Click(frmDataSys::TabDM);
          },
-         &frmDataSys::GridDM, 3, 2, {"001", "002", "003"}, text, "SELECT Quoctich FROM Quoctich WHERE MaQT = ?", same,
+         &frmDataSys::GridDM, 3, 3, {"001", "002", "003"}, text, "SELECT Quoctich FROM Quoctich WHERE MaQT = ?", same,
          "Mục %1 của danh mục vừa được sửa hoặc xóa ở máy khác hoặc cửa sổ khác. Dữ liệu chưa được lưu; hãy nạp lại danh mục rồi sửa lại."},
         {"terms", [](frmDataSys &w) { w.bmTab_Click(frmDataSys::TabHK); }, &frmDataSys::GridHK, 5, 2,
          {"Học kỳ 1", "Học kỳ 2", "Học kỳ 3"}, weeks, "SELECT Sotuan FROM Hocky WHERE MaHK = ?",

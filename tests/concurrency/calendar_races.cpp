@@ -4,6 +4,7 @@
 // exam sittings put in one room or on one candidate at one time (likewise),
 // and an eligibility review saved against a grade save of the same section
 // (the review, loaded before the grades, never passes after them).
+#include "testkit/SavedRows.h"
 #include "RaceData.h"
 
 #include "exams/Sitting.h"
@@ -218,6 +219,7 @@ race::Outcome saveReview(const QString &maSV, int writer)
         r.values = QStringList{QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("Máy %1").arg(writer)};
         r.shown = r.values;
         QVector<gridsave::Row> rows{r};
+        testkit::loadPersons(t, rows);
         gridsave::save(t, rows);
     });
 }

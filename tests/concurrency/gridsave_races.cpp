@@ -3,6 +3,7 @@
 // save wins, the others are refused with the window's message, and the row
 // holds the winner's value. Rounds alternate between a thesis topic (a column
 // of the student row) and a term summary note (a row made by the first note).
+#include "testkit/SavedRows.h"
 #include "RaceData.h"
 
 #include "shared/Globals.h"
@@ -89,6 +90,7 @@ const bool staleRowCase = race::registerCase({
             return race::attempt([&] {
                 const gridsave::Table t = tableOf(round);
                 QVector<gridsave::Row> rows{rowOf(t, writer, round)};
+                testkit::loadPersons(t, rows);
                 gridsave::save(t, rows);
             });
         },

@@ -174,7 +174,9 @@ race::Outcome act(int writer, int round)
             for (int i = 0; i < kEach; ++i)
                 rows << testkit::changedRow({candidate(round, 0, i), sectionOf(round, 0)}, {roomOf(round), QString()},
                                             {roomOf(round), QString::number(i + 1)});
-            gridsave::save(exams::seatOrderTable(1), rows);
+            const gridsave::Table seats = exams::seatOrderTable(1);
+            testkit::loadPersons(seats, rows);
+            gridsave::save(seats, rows);
         } else {
             QVector<exams::RoomPlan> rooms{{roomOf(round), QStringLiteral("P"), kEach, QStringLiteral("P")}};
             QVector<exams::PlacementCandidate> candidates;

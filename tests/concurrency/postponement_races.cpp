@@ -3,6 +3,7 @@
 // three others save a new deadline for him from a list loaded while it was
 // still due. An extension reported saved is never expired or written over,
 // and one the expiry went before is refused.
+#include "testkit/SavedRows.h"
 #include "RaceData.h"
 
 #include "exams/Postponement.h"
@@ -57,6 +58,7 @@ race::Outcome extend(const QString &maSV, const QString &maLHP, int writer)
         r.values[1] = extended(writer).toString(QStringLiteral("dd/MM/yyyy"));
         r.shown = r.values;
         QVector<gridsave::Row> rows{r};
+        testkit::loadPersons(t, rows);
         gridsave::save(t, rows);
     });
 }

@@ -30,6 +30,8 @@ TEST_P(Races, AGradeSaveAndTheRemovalOfItsStudentNeverBothPass) { expectClean("g
 TEST_P(Races, ATeacherDeleteAndTopicSavesNamingHimNeverBothPass) { expectClean("teacher delete and topic saves"); }
 // A term deleted while sections are saved in it: none is left in a term that is gone.
 TEST_P(Races, ATermDeleteAndSectionSavesInItNeverBothPass) { expectClean("term delete and section saves"); }
+// A class deleted while students are added to it: no deadlock, none left in a class that is gone.
+TEST_P(Races, AClassDeleteAndStudentAddsToItNeverBothPassNorDeadlock) { expectClean("class delete and student adds"); }
 // Four sections placed in one room at one time: the room is held once.
 TEST_P(Races, OneRoomAtATimeForClassMeetings) { expectClean("timetable slots"); }
 // Four exam sittings in one room, or on one candidate, at one time: each held once.

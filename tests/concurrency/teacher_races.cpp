@@ -3,6 +3,7 @@
 // own that names him as supervisor, all at once. Either the delete wins and
 // every such save is refused, or a save wins and the delete is refused: no
 // student is left naming a teacher who is gone, and no save said done is lost.
+#include "testkit/SavedRows.h"
 #include "RaceData.h"
 #include "testkit/Guard.h"
 
@@ -60,6 +61,7 @@ const bool teacherDeleteCase = race::registerCase({
                 }
                 r.shown = r.values;
                 QVector<gridsave::Row> rows{r};
+                testkit::loadPersons(t, rows);
                 gridsave::save(t, rows);
             });
         },

@@ -35,7 +35,7 @@ QString sectionName(int writer, int round)
     return QStringLiteral("Lớp %1 vòng %2").arg(writer).arg(round);
 }
 
-void setRound(int round)
+void putTermOfRound(int round)
 {
     const QDate start(2030 + round, 9, 2); // a Monday or not: the page's checks are not raced
     put("Hocky", {{"MaHK", termOf(round)},
@@ -52,7 +52,7 @@ const bool termDeleteCase = race::registerCase({
         [](const race::Shape &) {
             institution();
             course(kCourse, QStringLiteral("Lập trình"));
-            setRound(0);
+            putTermOfRound(0);
         },
     .begin = [](int) { signIn(QStringLiteral("admin")); },
     .act =
@@ -98,7 +98,7 @@ const bool termDeleteCase = race::registerCase({
                     && number(QStringLiteral("SELECT count(*) FROM LopHP WHERE MaHK = ? AND Tenlop = ?"), {term, sectionName(w, round)}) != 1)
                     t.add(QStringLiteral("saves lost"));
             t.note(gone ? QStringLiteral("rounds the delete won") : QStringLiteral("rounds a save won"));
-            setRound(round + 1);
+            putTermOfRound(round + 1);
         },
     .finish = {},
     .expected =

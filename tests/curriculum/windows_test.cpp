@@ -122,6 +122,37 @@ TEST_P(CurriculumWindows, ClassEditorAppliesTheFrameAndCopiesOnTheNextClassClick
     EXPECT_EQ(groups(QStringLiteral("C15ABC02")).size(), 2);
 }
 
+// A frame applied to, or a copy from, a class curriculum changed elsewhere
+// after the window showed it is the shared refusal, with the reload, and
+// writes nothing.
+TEST_P(CurriculumWindows, ApplyAndCopyOfACurriculumChangedElsewhereAreTheSharedRefusal)
+{
+    gKeyLSH = QStringLiteral("C15ABC01");
+    frmCTDT w(Loai::Lop);
+    const struct Case {
+        const char *name, *course, *notDone;
+        bool copy;
+    } cases[] = {{"apply the frame", "0106", "Chưa áp khung.", false}, {"copy", "0107", "Chưa sao chép.", true}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        w.bmTree_NodeClick(w.bmTree->FindKey(QStringLiteral("C15ABC01")));
+        if (c.copy)
+            w.cmdCopy_Click();
+        course(QStringLiteral("C15ABC01"), QLatin1String(c.course), QStringLiteral("000"), QStringLiteral("101"), 2);
+        const QStringList mine = rows(QStringLiteral("C15ABC01"));
+        const QStringList other = rows(QStringLiteral("C15ABC02"));
+        boxes.texts.clear();
+        if (c.copy)
+            w.bmTree_NodeClick(w.bmTree->FindKey(QStringLiteral("C15ABC02")));
+        else
+            w.cmdStand_Click();
+        ASSERT_FALSE(boxes.texts.isEmpty());
+        EXPECT_TRUE(testkit::isRefusal(boxes.texts.last(), QStringLiteral("Chương trình đào tạo của lớp"), QString::fromUtf8(c.notDone)));
+        EXPECT_EQ(rows(QStringLiteral("C15ABC01")), mine);
+        EXPECT_EQ(rows(QStringLiteral("C15ABC02")), other);
+    }
+}
+
 TEST_P(CurriculumWindows, ConstraintDialogKeepsGroupsItDoesNotShow)
 {
     testkit::seeded(conn(), QStringLiteral("UPDATE CTDT SET Tienquyet = ?, Songhanh = ? WHERE MaNG = 'CABC' AND MaHP = '0103'"),

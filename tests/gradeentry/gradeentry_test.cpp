@@ -521,10 +521,12 @@ TEST_P(GradeEntry, ALaterSaveWritesOnlyTheTypedStudentsRows)
 
     Sheet later = gradeentry::load(kKind1, Variant{1, 1});
     type(later, 0, QStringLiteral("CT1"), QStringLiteral("9"));
+    // Every statement the save sends is seen; one outside its scopes fails the test as always.
     QStringList statements;
-    db::writeguard::enable([](const db::writeguard::Write &) {}, [&](const db::writeguard::Write &w) { statements << w.statement; });
+    db::writeguard::enable(testkit::reportWrite, [&](const db::writeguard::Write &w) { statements << w.statement; },
+                           &testkit::Seeding::active);
     const bool saved = gradeentry::save(later, {}).conflicts.isEmpty();
-    db::writeguard::disable();
+    testkit::guardOn();
     ASSERT_TRUE(saved);
 
     EXPECT_EQ(stored(QStringLiteral("KetquaLopHP1"), QStringLiteral("CT1"), kOne, kKind1), QStringLiteral("9"));

@@ -34,7 +34,7 @@ QVector<modMain::Shown> listedNow(modMain::Move kind, const QStringList &codes)
                                 if (kind == modMain::Move::Room)
                                     s.name = q.value(2).toString().simplified();
                                 else
-                                    s.person = personshown::read(q, 3);
+                                    s.person = persons::fromQuery(q, 3, s.code);
                                 rows << s;
                             });
     return rows;

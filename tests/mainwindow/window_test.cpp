@@ -39,6 +39,7 @@
 #include <QMdiSubWindow>
 #include <QItemSelectionModel>
 #include <QPointer>
+#include <QScrollBar>
 #include <QSplitter>
 #include <QTest>
 #include <QToolButton>
@@ -70,6 +71,9 @@ protected:
     frmMain *open(bool liveTimers = false)
     {
         w = new frmMain;
+        // The offscreen screen is smaller than the window's default, which
+        // it would open maximised on: the tests size it themselves.
+        w->setWindowState(Qt::WindowNoState);
         if (!liveTimers)
             for (QTimer *t : {w->Timer1, w->Timer2, w->timNetRenew})
                 t->stop();
@@ -279,10 +283,12 @@ TEST_P(MainWindow, AFirstVisitShowsTheTabWithItsTreeAndPaneInPlace)
     EXPECT_EQ(w->LeftPan->width(), paneShown);
 }
 
-// The tree pane on a 1100 px window, with names long enough to want half of
-// it: on every tab the list in front keeps its buttons in sight, and a width
-// the user drags is kept at the next node and tab.
-TEST_P(MainWindow, ThePaneLeavesEveryListItsButtonsAndKeepsADraggedWidth)
+// The tree pane on a 1100 px window, with names long enough to want more
+// than two fifths of it: one width whatever list is in front, once every tree
+// is built; every button of the list in front in sight, or within the reach
+// of the work area's scroll bar; and a width the user drags is kept at the
+// next node and tab.
+TEST_P(MainWindow, ThePaneKeepsOneWidthAndEveryListItsButtonsWithinReach)
 {
     forms::registerForm(QStringLiteral("frmDS"), {}, [](const forms::Args &) { return new frmDS; });
     forms::registerForm(QStringLiteral("frmDSLHP"), {}, [](const forms::Args &) { return new frmDSLHP; });
@@ -300,30 +306,38 @@ TEST_P(MainWindow, ThePaneLeavesEveryListItsButtonsAndKeepsADraggedWidth)
         for (int i = 0; i < 3; ++i)
             QCoreApplication::processEvents();
     };
-    // Every button of the list's bar lies inside the work area.
-    const auto buttonsInSight = [this](int tab) {
+    // Every button of the list's bar lies inside the work area, or past its
+    // right edge by no more than the area's scroll bar reaches.
+    const auto buttonsInReach = [this](int tab) {
         QWidget *list = w->listWindow(tab);
         ASSERT_TRUE(list);
         const QWidget *area = w->MDITab->viewport();
         const QRect inside(area->mapToGlobal(QPoint(0, 0)), area->size());
+        const QScrollBar *bar = w->MDITab->horizontalScrollBar();
+        const int reach = bar->isVisible() ? bar->maximum() - bar->value() : 0;
         int seen = 0;
         for (const QToolButton *b : list->findChildren<QToolButton *>()) {
             if (!b->isVisible())
                 continue;
             ++seen;
             const QRect at(b->mapToGlobal(QPoint(0, 0)), b->size());
-            EXPECT_TRUE(inside.contains(at)) << "tab " << tab << ": " << b->objectName().toStdString() << " at "
-                                             << at.right() << " past " << inside.right();
+            EXPECT_LE(at.right(), inside.right() + reach) << "tab " << tab << ": " << b->objectName().toStdString();
         }
         EXPECT_GT(seen, 3) << "tab " << tab;
     };
-    for (const int tab : {2, 3, 1, 4, 2, 1}) {
+    for (const int tab : {2, 3, 1, 4}) {
         w->ChonTab(tab);
         if (tab == 2)
             click(2, QStringLiteral("C121KTO010101"));
         settle();
-        buttonsInSight(tab);
-        EXPECT_LE(w->LeftPan->width(), w->width() / 2) << tab;
+    }
+    const int pane = w->LeftPan->width();
+    EXPECT_LE(pane, w->vSplit->width() * 2 / 5);
+    for (const int tab : {2, 3, 1, 4, 2, 1}) {
+        w->ChonTab(tab);
+        settle();
+        buttonsInReach(tab);
+        EXPECT_EQ(w->LeftPan->width(), pane) << tab;
     }
 
     // The user narrows the pane: it stays so at the next node and tab.
@@ -342,7 +356,39 @@ TEST_P(MainWindow, ThePaneLeavesEveryListItsButtonsAndKeepsADraggedWidth)
     w->resize(1100, 761);
     settle();
     EXPECT_EQ(w->LeftPan->width(), dragged);
-    buttonsInSight(3);
+    buttonsInReach(3);
+}
+
+// Where the main window opens on the screens users have: the size the user
+// left it at, else 1100 x 760, centred in the free area with the desktop's
+// frame; maximised where that does not fit or where the user left it so,
+// and then back within the free area when un-maximised.
+TEST(MainPlacement, TheWindowOpensWithinTheScreensFreeArea)
+{
+    const QMargins frame(4, 26, 4, 4);
+    const struct {
+        const char *what;
+        QSize saved;
+        bool savedMax;
+        QRect free;
+        bool max;
+        QSize size;
+    } cases[] = {
+        {"1366 x 768 with a panel", QSize(), false, QRect(0, 0, 1366, 738), true, QSize(1100, 708)},
+        {"1366 x 768 alone", QSize(), false, QRect(0, 0, 1366, 768), true, QSize(1100, 738)},
+        {"1920 x 1080", QSize(), false, QRect(0, 0, 1920, 1050), false, QSize(1100, 760)},
+        {"a second screen", QSize(), false, QRect(1920, 0, 1920, 1050), false, QSize(1100, 760)},
+        {"as the user left it", QSize(900, 600), false, QRect(0, 0, 1366, 738), false, QSize(900, 600)},
+        {"left maximised", QSize(900, 600), true, QRect(0, 0, 1920, 1050), true, QSize(900, 600)},
+        {"left on a larger screen", QSize(1800, 1000), false, QRect(0, 0, 1366, 738), true, QSize(1358, 708)},
+    };
+    for (const auto &c : cases) {
+        const frmMain::Placement p = frmMain::placement(c.saved, c.savedMax, c.free, frame);
+        EXPECT_EQ(p.maximized, c.max) << c.what;
+        EXPECT_EQ(p.normal.size(), c.size) << c.what;
+        EXPECT_TRUE(c.free.marginsRemoved(frame).contains(p.normal)) << c.what;
+        EXPECT_EQ(p.normal.center(), c.free.marginsRemoved(frame).center()) << c.what;
+    }
 }
 
 TEST_P(MainWindow, SelectionChecksWarnAndBuildTheirLists)
@@ -1146,6 +1192,29 @@ TEST_P(MainWindow, ClosingWritesOneSignOutEntry)
     // The unload closed the shared connection.
     ASSERT_EQ(conn().open(settings()), QString());
     EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM Nhatky WHERE Cuaso = ?"), {QStringLiteral("Đăng xuất")}), 1);
+}
+
+// The size the user leaves the window at is the size it opens at next time;
+// left maximised, it opens maximised and comes back to that size.
+TEST_P(MainWindow, TheWindowOpensAtTheSizeTheUserLeftItAt)
+{
+    for (const bool maximised : {false, true}) {
+        SCOPED_TRACE(maximised);
+        open();
+        w->show();
+        w->resize(700, 500);
+        if (maximised)
+            w->showMaximized();
+        QCoreApplication::processEvents();
+        w->setAttribute(Qt::WA_DeleteOnClose, false);
+        w->close();
+        delete w;
+        ASSERT_EQ(conn().open(settings()), QString());
+        w = new frmMain;
+        EXPECT_EQ(w->geometry().size(), QSize(700, 500));
+        EXPECT_EQ(w->isMaximized(), maximised);
+        delete w;
+    }
 }
 
 // A window with edits: asked before the program ends, it sees whether the

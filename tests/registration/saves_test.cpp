@@ -83,9 +83,10 @@ TEST_P(Saves, ExemptionsAndTransfersAreStoredAndTakenBack)
     // Fields: Loai, DiemChuyen, MaHK, Ghichu, DiemTL; the courses as loaded had no result.
     const QStringList none{QString(), QString(), QString(), QString(), QString()};
     const auto save = [&](QVector<gridsave::Row> rows) {
-        gridsave::save(modMienchuyen::BangKetqua(sv(1), QStringLiteral("Miễn học, chuyển điểm"), QStringLiteral("Lưu dữ liệu"),
-                                                 QStringLiteral("SV")),
-                       rows);
+        const gridsave::Table t = modMienchuyen::BangKetqua(sv(1), QStringLiteral("Miễn học, chuyển điểm"), QStringLiteral("Lưu dữ liệu"),
+                                                            QStringLiteral("SV"));
+        testkit::loadPersons(t, rows, sv(1));
+        gridsave::save(t, rows);
     };
     save({testkit::changedRow({QStringLiteral("0101")}, none, {QStringLiteral("1"), {}, QStringLiteral("231"), QStringLiteral("Trường cũ"), {}}),
           testkit::changedRow({QStringLiteral("0102")}, none, {QStringLiteral("2"), QStringLiteral("7.0"), QStringLiteral("232"), {}, {}})});
@@ -127,7 +128,9 @@ TEST_P(Saves, CreditLimitsAndSpecialisations)
     const QStringList none{QString(), QString(), QString()};
     QVector<gridsave::Row> limits{testkit::changedRow({sv(1)}, none, {QStringLiteral("14"), QStringLiteral("99"), QStringLiteral("đủ")}),
                                   testkit::changedRow({sv(2)}, none, {QStringLiteral("10"), QStringLiteral("14"), {}})};
-    gridsave::save(modKhoiluong::BangKhoiluong(kTerm), limits);
+    const gridsave::Table limitsTable = modKhoiluong::BangKhoiluong(kTerm);
+    testkit::loadPersons(limitsTable, limits);
+    gridsave::save(limitsTable, limits);
     EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM TongketHK WHERE MaHK = ?"), {kTerm}), 2);
     EXPECT_EQ(value(QStringLiteral("SELECT SotinchiMax FROM TongketHK WHERE MaSV = ? AND MaHK = ?"), {sv(1), kTerm}).toInt(), 99);
     EXPECT_EQ(value(QStringLiteral("SELECT GhichuKLDK FROM TongketHK WHERE MaSV = ? AND MaHK = ?"), {sv(1), kTerm}).toString(),
@@ -140,9 +143,10 @@ TEST_P(Saves, CreditLimitsAndSpecialisations)
     testkit::seeded(conn(), QStringLiteral("UPDATE Sinhvien SET MaCNG = 'XX9' WHERE MaSV = ?"), {sv(2)});
     QVector<gridsave::Row> specs{testkit::changedRow({sv(1)}, {QString()}, {QStringLiteral("MA1")}),
                                  testkit::changedRow({sv(2)}, {QStringLiteral("XX9")}, {QString()})};
-    gridsave::save(modChuyennganh::BangChuyennganh(QStringLiteral("Đăng ký chuyên ngành"), QStringLiteral("Lưu dữ liệu"),
-                                                   QStringLiteral("CNTT 2023 A")),
-                   specs);
+    const gridsave::Table specsTable = modChuyennganh::BangChuyennganh(QStringLiteral("Đăng ký chuyên ngành"), QStringLiteral("Lưu dữ liệu"),
+                                                                       QStringLiteral("CNTT 2023 A"));
+    testkit::loadPersons(specsTable, specs);
+    gridsave::save(specsTable, specs);
     EXPECT_EQ(value(QStringLiteral("SELECT MaCNG FROM Sinhvien WHERE MaSV = ?"), {sv(1)}).toString(), QStringLiteral("MA1"));
     EXPECT_TRUE(value(QStringLiteral("SELECT MaCNG FROM Sinhvien WHERE MaSV = ?"), {sv(2)}).isNull());
 }

@@ -540,7 +540,7 @@ TEST(Documents, ARowCarriedToTheNextPageCarriesTheTextOfTheCellMergedOverIt)
 {
     // Terms of 7 courses: wherever the page ends inside a term, the next
     // page's first row names that term.
-    for (const int courses : {50, 60, 70}) {
+    for (const int courses : {80, 90, 100}) {
         SCOPED_TRACE(courses);
         Graduation r(courses, 7, 3);
         const QVector<Page> pages = Layout(r).run();

@@ -9,6 +9,7 @@
 #include "reports/Render.h"
 #include "reports/BandFit.h"
 #include "reports/TextFit.h"
+#include "shared/Globals.h"
 
 #include "testkit/Tools.h"
 
@@ -416,6 +417,27 @@ TEST(Fit, ATurnedHeadingGrowsAlongItsText)
     EXPECT_TRUE(r.layoutFaults().empty());
 }
 
+TEST(Fit, ATurnedHeadingsTextKeepsClearOfTheThickRulesAtItsEnds)
+{
+    // A course heading under a thick top rule, as a summary prints it: the
+    // ends of the text keep the clearance from the rule's inner edge.
+    for (const int border : {int(BorderThin), int(BorderThick)}) {
+        SCOPED_TRACE(border);
+        Sheet r(1);
+        cell(r.detail(), 0, 0, 2300, 300, QStringLiteral("1"));
+        Label *turned = cell(r.pageHeader(), 0, 0, 300, 600, QStringLiteral("Tư tưởng Hồ Chí Minh"), border);
+        turned->angle = 900;
+        turned->alignment = AlignCenter;
+        cell(r.pageHeader(), 300, 0, 2000, 600, QStringLiteral("Họ và tên"));
+        const QVector<Page> pages = Layout(r).run();
+        const auto &t = static_cast<const Label &>(*pages.first().bands.first().content->controls.at(0));
+        const qreal length = fontFor(t.fontName, drawnFontSize(t), t.bold, t.italic, t.underline).advance(t.caption);
+        const qreal clear = (t.height - length) / 2 - borderWidth(border) / 2;
+        EXPECT_GE(clear, kRuleClear - 0.5) << "text " << length << " in " << t.height;
+        EXPECT_TRUE(r.layoutFaults().empty());
+    }
+}
+
 // A long document in one band: three parts, each a heading row and rows.
 class Document : public Report {
 public:
@@ -597,6 +619,9 @@ TEST(Fit, WordsCodesAndDatesAreNeverBrokenAcrossLines)
 
 TEST(Fit, AHeadingBreaksOnlyALongWordOfLettersWithAHyphen)
 {
+    // English headings: their words break where the patterns allow.
+    const bool was = gTiengViet;
+    gTiengViet = false;
     // 500 twips hold about five letters at 8 pt.
     const struct {
         QString caption;
@@ -631,6 +656,7 @@ TEST(Fit, AHeadingBreaksOnlyALongWordOfLettersWithAHyphen)
             EXPECT_FALSE(lines.join(QString()).contains(QLatin1Char('-'))) << lines.join('|').toStdString();
         }
     }
+    gTiengViet = was;
 }
 
 // Sixty columns of dates under a title, a row's number, code and name before

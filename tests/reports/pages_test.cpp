@@ -7,6 +7,7 @@
 #include "reports/Layout.h"
 #include "reports/LayoutAudit.h"
 #include "reports/TextFit.h"
+#include "shared/Globals.h"
 
 #include <QRegularExpression>
 #include <gtest/gtest.h>
@@ -91,7 +92,8 @@ TEST(Pages, AClosingBlockMovesOnlyWhenItDoesNotFitAndTakesOneRow)
     } cases[] = {
         {40, 1700, 1, 40}, {42, 1700, 1, 42}, // fits under the rows
         {43, 1700, 1, 43}, {49, 1700, 1, 49}, // does not: the list is tightened to keep it
-        {52, 1700, 2, 4},                     // rows running on anyway: nothing more moves
+        {52, 1700, 1, 52},                    // two sheets a tighter print puts on one
+        {65, 1700, 2, 17},                    // rows running on anyway: nothing more moves
         {45, 8000, 2, 3},                     // too tall to be kept: three rows go with it, not one
     };
     for (const auto &c : cases) {
@@ -150,7 +152,7 @@ TEST(Pages, AReportPrintsOnItsStoredPaperWhateverItsPageCount)
         int pages;
     } cases[] = {
         {PageSettings::Portrait, 20, 1},  {PageSettings::Portrait, 40, 1},  {PageSettings::Portrait, 80, 2},
-        {PageSettings::Landscape, 20, 1}, {PageSettings::Landscape, 40, 2}, {PageSettings::Landscape, 80, 3},
+        {PageSettings::Landscape, 20, 1}, {PageSettings::Landscape, 45, 2}, {PageSettings::Landscape, 80, 3},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(QStringLiteral("%1 rows, orientation %2").arg(c.rows).arg(c.orientation).toStdString());
@@ -299,8 +301,9 @@ TEST(Pages, TheAuditCountsWhatTheLayoutKeepsFromHappening)
         EXPECT_EQ(faultsOf(r, LayoutFault::LoneLabel), 2) << described(r).toStdString();
     }
     {
-        // A grid cut at the page foot and not closed there.
-        Weeks r(QVector<QVector<int>>{{12, 12, 12}});
+        // A grid cut at the page foot and not closed there: a week no
+        // tighter print fits on one page.
+        Weeks r(QVector<QVector<int>>{{15, 15, 15}});
         const QVector<Page> pages = Layout(r).run();
         ASSERT_GE(pages.size(), 2);
         Page open = pages.first();
@@ -654,6 +657,23 @@ TEST(Pages, AWeekThatFitsAPageIsTightenedUnderTheTitlesAndAWeekCutIsClosedOnEver
     }
 }
 
+TEST(Pages, ATeachersWeekThatFitsAPageGoesWholeWithTheSignerRatherThanBeCut)
+{
+    // Both weeks fit a page (6,750 and 7,750 of 14,838), the signer (6,800)
+    // not under them, nor does a tighter print bring it back: the second
+    // week goes whole to the next page with the signer rather than leave its
+    // evening there, and names itself there only once.
+    Weeks r({{13}, {5, 5, 5}}, 500, 6800);
+    const QVector<Page> pages = Layout(r).run();
+    ASSERT_EQ(pages.size(), 2);
+    const QStringList first = captionsOf(pages.at(0)), second = captionsOf(pages.at(1));
+    EXPECT_TRUE(first.contains(Weeks::name(1)));
+    EXPECT_FALSE(first.contains(Weeks::name(2)));
+    EXPECT_EQ(second.count(Weeks::name(2)), 1);
+    EXPECT_TRUE(second.contains(QStringLiteral("Người lập")));
+    EXPECT_TRUE(r.layoutFaults().empty()) << described(r).toStdString();
+}
+
 // The texts of a page's body that stand in a table, top to bottom.
 QStringList tableTexts(const Page &p)
 {
@@ -673,7 +693,7 @@ TEST(Pages, AGroupsResultLineStaysWithItsLastRow)
 {
     // The first term's heading and 43 rows end where the page does: its
     // result line would open the next page alone.
-    Terms r({{43, 2}});
+    Terms r({{43, 20}});
     const QVector<Page> pages = Layout(r).run();
     ASSERT_GE(pages.size(), 2);
     const QStringList next = tableTexts(pages.at(1));
@@ -866,8 +886,11 @@ TEST(Pages, EnglishHeadingsWrapSoASheetPrintsOnThePaperAndSheetsOfItsVietnamese)
     // would need more than the page and turn it. They break instead, as
     // the Vietnamese headings wrap between their words.
     QVector<int> sheets;
+    const bool was = gTiengViet;
     for (const bool english : {false, true}) {
         SCOPED_TRACE(english ? "English" : "Vietnamese");
+        // The report's language, as a report sets it when it loads its texts.
+        gTiengViet = !english;
         Summary r(english);
         const QVector<Page> pages = Layout(r).run();
         sheets << int(pages.size());
@@ -894,6 +917,7 @@ TEST(Pages, EnglishHeadingsWrapSoASheetPrintsOnThePaperAndSheetsOfItsVietnamese)
         }
         EXPECT_TRUE(r.layoutFaults().empty()) << described(r).toStdString();
     }
+    gTiengViet = was;
     EXPECT_EQ(sheets.first(), 1);
     EXPECT_EQ(sheets.last(), sheets.first());
 }

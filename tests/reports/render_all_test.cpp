@@ -1,8 +1,9 @@
 // Every report of the program, as cadmostel-render --all prints it with the
 // samples each show-routine registers, on a small generated institution in
-// Vietnamese and in English: the layout audit finds nothing, and the reports
-// that used to lose text read back with pdftotext -bbox with every word
-// inside the printable area and their longest values whole.
+// Vietnamese and in English: the layout audit finds nothing, a reader-side
+// check of the PDFs finds nothing, and the reports that used to lose text
+// read back with pdftotext -bbox with every word inside the printable area
+// and their longest values whole.
 #include "reports/PaperSizes.h"
 #include "reports/ReportText.h"
 #include "shared/db/Connection.h"
@@ -17,7 +18,9 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <algorithm>
+#include <future>
 #include <iterator>
+#include <vector>
 
 namespace render_all_test {
 
@@ -201,6 +204,19 @@ TEST_F(RenderAll, EveryReportInBothLanguagesPrintsWithoutALayoutFault)
         }
 }
 
+// The same reports read back from their PDFs as a reader does (the check
+// that does not rely on the layout's own account): nothing found in either
+// language, nor between an English report and its Vietnamese.
+TEST_F(RenderAll, AReaderFindsNothingWrongOnThePrintedPages)
+{
+    const testkit::ToolRun check = testkit::runTool(QStringLiteral("cadmostel-readcheck"),
+                                                    {QStringLiteral("--verbose"), pdfFolder(QStringLiteral("vi")), pdfFolder(QStringLiteral("en"))},
+                                                    600000);
+    EXPECT_EQ(check.exitCode, 0) << check.out.toStdString() << check.err.toStdString();
+    EXPECT_TRUE(check.out.contains(QRegularExpression(QStringLiteral("readcheck: [1-9]\\d+ reports, \\d+ pages, 0 findings"))))
+        << check.out.toStdString();
+}
+
 TEST_F(RenderAll, EveryReportPrintsOnItsStoredPaperUnlessTheAuditSaysWhyItTurnedIt)
 {
     // The stored orientation of each report code; the seeds store the same
@@ -290,6 +306,60 @@ TEST_F(RenderAll, AFullExamRoomPrintsOnOneSheetAndEnglishTranscriptsAndSummaries
     for (auto it = row.globalMatch(pages.first()); it.hasNext();)
         rows = std::max(rows, it.next().captured(1).toInt());
     EXPECT_EQ(rows, 40) << pages.first().toStdString();
+}
+
+// Five more institutions: the reports read in pairs print their English on
+// the paper and the sheets of their Vietnamese, sample by sample.
+TEST(RenderAllSeeds, EnglishPrintsOnThePaperAndSheetsOfItsVietnamese)
+{
+    const QStringList routines{QStringLiteral("ShowRptChungnhanKQHT"), QStringLiteral("ShowRptBDSinhvienTL"),
+                               QStringLiteral("ShowRptTongketHK"),     QStringLiteral("ShowRptBDSinhvienQT"),
+                               QStringLiteral("ShowRptBDSinhvienTNThS"), QStringLiteral("ShowRptDSLop"),
+                               QStringLiteral("ShowRptBangTN"),        QStringLiteral("ShowRptTKBTuanGV")};
+    struct Run {
+        QString error;
+        QHash<QString, QString> out; // by language
+    };
+    // Each institution made and printed apart, at once; its two languages one
+    // after the other, as each sets the reports' language in its database.
+    QTemporaryDir dir;
+    std::vector<std::future<Run>> runs;
+    for (const char *seed : {"11", "12", "13", "14", "15"})
+        runs.push_back(std::async(std::launch::async, [&, seed] {
+            Run run;
+            const QString home = dir.filePath(QLatin1String(seed));
+            const testkit::ToolRun gen = testkit::runTool(QStringLiteral("cadmostel-gen"),
+                                                          {QStringLiteral("--home"), home, QStringLiteral("--students"), QStringLiteral("600"),
+                                                           QStringLiteral("--seed"), QLatin1String(seed), QStringLiteral("--quiet")});
+            if (gen.exitCode != 0) {
+                run.error = gen.err;
+                return run;
+            }
+            for (const QString &language : {QStringLiteral("vi"), QStringLiteral("en")}) {
+                QStringList args{QStringLiteral("--home"), home, QStringLiteral("--user"), QStringLiteral("admin"), QStringLiteral("--all"),
+                                 QStringLiteral("--lang"), language};
+                for (const QString &r : routines)
+                    args << QStringLiteral("--show") << r;
+                const testkit::ToolRun printed = testkit::runTool(QStringLiteral("cadmostel-render"), args, 600000);
+                if (printed.exitCode != 0)
+                    run.error += printed.out + printed.err;
+                run.out.insert(language, printed.out);
+            }
+            return run;
+        }));
+    for (size_t i = 0; i < runs.size(); ++i) {
+        SCOPED_TRACE(QStringLiteral("seed %1").arg(11 + int(i)).toStdString());
+        const Run run = runs[i].get();
+        ASSERT_TRUE(run.error.isEmpty()) << run.error.toStdString();
+        const QHash<QString, Printed> vi = printedOf(run.out.value(QStringLiteral("vi"))), en = printedOf(run.out.value(QStringLiteral("en")));
+        EXPECT_GE(vi.size(), routines.size());
+        for (auto it = vi.cbegin(); it != vi.cend(); ++it) {
+            SCOPED_TRACE(it.key().toStdString());
+            ASSERT_TRUE(en.contains(it.key()));
+            EXPECT_EQ(en.value(it.key()).pages, it->pages);
+            EXPECT_EQ(en.value(it.key()).turned, it->turned);
+        }
+    }
 }
 
 TEST_F(RenderAll, ReportsThatLostTextReadBackInsideThePrintableAreaWithTheirValuesWhole)

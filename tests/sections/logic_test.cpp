@@ -226,7 +226,7 @@ TEST_P(SectionLogic, ASectionChangedOrDeletedElsewhereIsRefusedAndNotWritten)
 // A's OK. A's new section is refused through the shared refusal naming what
 // went, and nothing is stored. A term the dialog never saw stored takes the
 // section as before.
-TEST_P(SectionLogic, ANewSectionInATermOrCourseDeletedMeanwhileIsRefused)
+TEST_P(SectionLogic, ANewSectionInATermCourseTeacherOrUnitDeletedMeanwhileIsRefused)
 {
     const auto term = [this](const char *maHK) {
         row("Hocky", {{"MaHK", QLatin1String(maHK)}, {"Hocky", QStringLiteral("Học kỳ")},
@@ -237,17 +237,19 @@ TEST_P(SectionLogic, ANewSectionInATermOrCourseDeletedMeanwhileIsRefused)
     std::unique_ptr<db::Connection> b = openSecond();
     struct Case {
         const char *what;
-        const char *maHK, *maHP;
+        const char *maHK, *maHP, *maGV;
         const char *elsewhere;
         QString named;
     };
     const Case cases[] = {
-        {"term deleted", "241", "2105", "DELETE FROM Hocky WHERE MaHK = '241'", "Học kỳ 1 năm học 2024-2025 vừa bị xóa"},
-        {"course deleted", "242", "2106", "DELETE FROM Hocphan WHERE MaHP = '2106'", "Học phần 2106 vừa bị xóa"},
+        {"term deleted", "241", "2105", "GV01", "DELETE FROM Hocky WHERE MaHK = '241'", "Học kỳ 1 năm học 2024-2025 vừa bị xóa"},
+        {"course deleted", "242", "2106", "GV01", "DELETE FROM Hocphan WHERE MaHP = '2106'", "Học phần 2106 vừa bị xóa"},
+        {"teacher deleted", "242", "2105", "GV02", "DELETE FROM Giaovien WHERE MaGV = 'GV02'", "Giáo viên GV02 vừa bị xóa"},
+        {"teacher's unit deleted", "242", "2105", "GV03", "DELETE FROM Donvi WHERE MaDV = 'KTE'", "Đơn vị KTE vừa bị xóa"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
-        modLopHP::LopHPInput in = added(input(QStringLiteral("GV01"), QLatin1String(c.maHP)));
+        modLopHP::LopHPInput in = added(input(QLatin1String(c.maGV), QLatin1String(c.maHP)));
         in.maHK = QLatin1String(c.maHK);
         in.termStored = true;
         testkit::seeded(*b, QLatin1String(c.elsewhere));

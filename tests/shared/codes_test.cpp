@@ -6,6 +6,7 @@
 #include "shared/CodeMaker.h"
 #include "shared/RecordSave.h"
 #include "shared/db/LockedWrite.h"
+#include "shared/db/PersonIdentity.h"
 #include "shared/db/WriteGuard.h"
 #include "shared/modDeclares.h"
 #include "shared/modGlobal.h"
@@ -259,7 +260,7 @@ const bool agesCase = race::registerCase({
             return race::attempt([&] {
                 const recordsave::RowRef row{QStringLiteral("Sinhvien"), {{QStringLiteral("MaSV"), agesStudent(1)}}};
                 const recordsave::Snapshot loaded =
-                    recordsave::readRow(gConnection, row, {QStringLiteral("Ten"), QStringLiteral("Ngaysinh")});
+                    recordsave::readRow(gConnection, row, persons::columnNames()); // who he is: Ten, Ngaysinh among it
                 db::Transaction tx(gConnection);
                 recordsave::requireRowAsLoaded(gConnection, row, loaded);
                 gConnection.exec(QStringLiteral("UPDATE Sinhvien SET Ten = ?, Ngaysinh = ? WHERE MaSV = ?"),
@@ -296,6 +297,43 @@ const bool agesCase = race::registerCase({
 TEST_P(RecordCodes, AgesBroughtUpToDateWhileARecordIsSavedLoseNothing)
 {
     race::expectClean(race::run("ages and a record save", settings()));
+}
+
+// A person is his code with his number, names and date of birth: what a
+// window loaded is refused when any of them is stored otherwise now, the code
+// held by another person or by nobody, and when it knows no person at all.
+TEST_P(RecordCodes, APersonIsHisCodeWithHisNumberNamesAndBirthDate)
+{
+    row("Sinhvien", {{"MaSV", QStringLiteral("C12ABC01_001")}, {"Maso", QVariant()}, {"Holot", QStringLiteral("Nguyễn Văn")},
+                     {"Ten", QStringLiteral("An")}, {"Ngaysinh", QDate(2004, 5, 6)}});
+    const persons::Identity loaded =
+        persons::find(persons::read(conn(), persons::Kind::Student, {QStringLiteral("C12ABC01_001")}), QStringLiteral("C12ABC01_001"));
+    ASSERT_TRUE(loaded.known());
+    EXPECT_EQ(loaded.shown(), QStringLiteral("Nguyễn Văn An"));
+    struct Case {
+        const char *name;
+        const char *elsewhere; // another workstation's write, or none
+        bool refused;
+    };
+    const Case cases[] = {
+        {"as loaded", "", false},
+        {"an empty number for none", "UPDATE Sinhvien SET Maso = '' WHERE MaSV = 'C12ABC01_001'", false},
+        {"a number given", "UPDATE Sinhvien SET Maso = 'ABC1201' WHERE MaSV = 'C12ABC01_001'", true},
+        {"another date of birth", "UPDATE Sinhvien SET Ngaysinh = '2004-05-07' WHERE MaSV = 'C12ABC01_001'", true},
+        {"the code taken by another", "UPDATE Sinhvien SET Holot = 'Lê', Ten = 'Bình' WHERE MaSV = 'C12ABC01_001'", true},
+        {"gone", "DELETE FROM Sinhvien WHERE MaSV = 'C12ABC01_001'", true},
+    };
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.name);
+        conn().begin();
+        if (*k.elsewhere)
+            testkit::seeded(conn(), QString::fromUtf8(k.elsewhere));
+        persons::Identity lower = loaded;
+        lower.code = lower.code.toLower(); // a code compares as the database compares it
+        const QVector<int> notAsLoaded = persons::notAsLoaded(conn(), persons::Kind::Student, {lower, persons::Identity()});
+        EXPECT_EQ(notAsLoaded, k.refused ? QVector<int>({0, 1}) : QVector<int>({1}));
+        conn().rollback();
+    }
 }
 
 CAD_DB_TEST(RecordCodes);

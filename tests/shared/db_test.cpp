@@ -11,6 +11,7 @@
 #include "shared/db/SchemaOps.h"
 #include "shared/db/WriteGuard.h"
 #include "shared/RecordSave.h"
+#include "shared/grid/GridSave.h"
 #include "testkit/Guard.h"
 #include "shared/db/RowUpdate.h"
 #include "shared/modDeclares.h"
@@ -598,8 +599,8 @@ TEST_P(DataLayer, ClashesAreWordedByTheProgram)
         // A text where the column holds numbers.
         {"INSERT INTO Keyed (id) VALUES ('x')", DbError::Kind::Invalid},
         // A column or table gone (changed elsewhere), a statement the server cannot read.
-        {"SELECT Missing FROM Lop", DbError::Kind::Other, "Cấu trúc dữ liệu vừa được thay đổi ở máy khác"},
-        {"SELECT MaL FROM Nowhere", DbError::Kind::Other, "Cấu trúc dữ liệu vừa được thay đổi ở máy khác"},
+        {"SELECT Missing FROM Lop", DbError::Kind::Schema, "Cấu trúc dữ liệu vừa được thay đổi ở máy khác"},
+        {"SELECT MaL FROM Nowhere", DbError::Kind::Schema, "Cấu trúc dữ liệu vừa được thay đổi ở máy khác"},
         {"SELEC MaL FROM Lop", DbError::Kind::Other, "Cơ sở dữ liệu không thực hiện được thao tác này."},
         // A trigger's refusal is neither a lost connection nor the server's words.
         {"INSERT INTO Guarded (n) VALUES (7)", DbError::Kind::Other, "Cơ sở dữ liệu không thực hiện được thao tác này."},
@@ -611,7 +612,7 @@ TEST_P(DataLayer, ClashesAreWordedByTheProgram)
         EXPECT_EQ(e.kind(), k.kind) << k.sql;
         EXPECT_NE(e.text(), e.serverText()) << k.sql;
         EXPECT_FALSE(race::looksLikeServerText(e.text())) << k.sql << " " << e.text().toStdString();
-        if (k.kind == DbError::Kind::Other)
+        if (k.kind == DbError::Kind::Other || k.kind == DbError::Kind::Schema)
             EXPECT_TRUE(e.text().startsWith(QString::fromUtf8(k.words))) << k.sql << " " << e.serverText().toStdString();
         else
             EXPECT_EQ(e.text(), DbError::clashText(k.kind)) << k.sql;
@@ -850,8 +851,9 @@ struct GuardRecorder {
     }
 };
 
-// A re-check that finds the students as the test left them.
-const auto asShown = [] {};
+// A re-check that finds the students as the test left them (it reads them,
+// as a compare does: a re-check that reads nothing is refused).
+const auto asShown = [] { gConnection.scalar(QStringLiteral("SELECT count(*) FROM Sinhvien")); };
 
 // Writes outside the shared saves are reported with their statement, whatever
 // entry they took (a plain statement, a record set's update or delete); so
@@ -961,10 +963,14 @@ TEST_P(DataLayer, WriteGuardReportsEveryWriteOutsideTheSharedSaves)
     EXPECT_EQ(guard.statements.size(), 2);
 }
 
-// A write that compares nothing is refused before it locks: a locked write
-// with no re-check. An add needs no re-check; its scope lets inserts through
-// and the writes of the rows they made, nothing else, and so does a record
-// save's add.
+// A write that compares nothing is refused with nothing written: a locked
+// write with no re-check, a grid save whose lock asks for no owner or whose
+// compare reads nothing, a record save of an empty snapshot. A locked write
+// whose owners of a table came out empty at run time may only add there; one
+// whose re-check reads nothing rewrites nothing before it reads. An add needs no re-check; its scope lets
+// inserts through and writes whose WHERE names exactly the rows they made:
+// not "<> a new code", not an upsert over a stored row, not a row whose
+// insert was refused.
 TEST_P(DataLayer, WritesThatCompareNothingAreRefusedAndAddsOnlyAdd)
 {
     Connection &c = conn();
@@ -972,33 +978,166 @@ TEST_P(DataLayer, WritesThatCompareNothingAreRefusedAndAddsOnlyAdd)
     const QString first = QStringLiteral("C12ABC01_001");
     const QString rename = QStringLiteral("UPDATE Sinhvien SET Ten = ? WHERE MaSV = ?");
     const auto write = [&] { c.exec(rename, {QStringLiteral("X"), first}); };
+    const auto nameOfFirst = [&] { return c.scalar(QStringLiteral("SELECT Ten FROM Sinhvien WHERE MaSV = ?"), {first}).toString(); };
     const WritePlan students{QStringLiteral("students"), {{QStringLiteral("Sinhvien"), QStringList{first}}}, {}, {}};
-    EXPECT_THROW(lockedWrite(c, students, {}, write), std::logic_error);
-    EXPECT_NE(c.scalar(QStringLiteral("SELECT Ten FROM Sinhvien WHERE MaSV = ?"), {first}).toString(), QStringLiteral("X"));
+    const WritePlan unowned{QStringLiteral("students"), {{QStringLiteral("Sinhvien"), QStringList{QString(), QStringLiteral(" ")}}}, {}, {}};
+    const auto grid = [&](std::function<void(const QVector<gridsave::Row> &)> lock, bool readsNothing) {
+        gridsave::Table t;
+        t.fields = QStringList{QStringLiteral("Ten")};
+        t.tables = QStringList{QStringLiteral("Sinhvien")};
+        t.staleText = QStringLiteral("%1");
+        t.lock = std::move(lock);
+        t.read = [&, readsNothing](const QVector<gridsave::Row> &) {
+            QHash<QString, QStringList> out;
+            if (!readsNothing)
+                out.insert(first.toUpper(), {nameOfFirst()});
+            return out;
+        };
+        // A compare that finds nothing changed, whatever is stored.
+        t.compare = [](QVector<gridsave::Row> &, const QHash<QString, QStringList> &) { return QStringList(); };
+        t.write = [&](gridsave::Row &) { write(); };
+        QVector<gridsave::Row> rows(1);
+        rows[0].key = QStringList{first};
+        rows[0].loaded = QStringList{nameOfFirst()};
+        rows[0].values = QStringList{QStringLiteral("X")};
+        gridsave::save(t, rows);
+    };
+    const auto locksStudent = [&](const QVector<gridsave::Row> &) { dialect::lockRows(c, QStringLiteral("Sinhvien"), QStringLiteral("MaSV"), {first}); };
+    const struct {
+        const char *door;
+        std::function<void()> run;
+    } hollow[] = {
+        {"a locked write with no re-check", [&] { lockedWrite(c, students, {}, write); }},
+        {"a grid save without a lock", [&] { grid({}, false); }},
+        {"a grid save whose lock asks for no owner",
+         [&] { grid([&](const QVector<gridsave::Row> &) { dialect::lockRows(c, QStringLiteral("Sinhvien"), QStringLiteral("MaSV"), {QString()}); }, false); }},
+        {"a grid save whose compare reads nothing", [&] { grid(locksStudent, true); }},
+        {"a record save of an empty snapshot",
+         [&] {
+             Transaction tx(c);
+             recordsave::requireAsLoaded(c, QStringLiteral("Sinhvien"), QStringLiteral("MaSV"), first, {}, [] { return recordsave::Snapshot(); });
+             write();
+             tx.commit();
+         }},
+    };
+    for (const auto &h : hollow) {
+        EXPECT_ANY_THROW(h.run()) << h.door;
+        EXPECT_NE(nameOfFirst(), QStringLiteral("X")) << h.door;
+    }
     EXPECT_EQ(guard.statements, QStringList());
+    // Judged, never run: a stored row rewritten where nothing was compared or held.
+    const auto judged = [&] { writeguard::check(c, rename, {QStringLiteral("X"), first}); };
+    lockedWrite(c, students, [] {}, judged);
+    lockedWrite(c, unowned, asShown, judged);
+    // A re-check that read nothing: the write may rewrite once it read.
+    lockedWrite(c, students, [] {}, [&] {
+        c.scalar(QStringLiteral("SELECT Ten FROM Sinhvien WHERE MaSV = ?"), {first});
+        judged();
+    });
+    EXPECT_EQ(guard.statements, (QStringList{rename, rename}));
+    EXPECT_TRUE(guard.reasons.value(0).contains(QLatin1String("having read nothing"))) << guard.reasons.value(0).toStdString();
+    EXPECT_TRUE(guard.reasons.value(1).contains(QLatin1String("only adds rows"))) << guard.reasons.value(1).toStdString();
+    guard.clear();
+    // The same grid save with its lock and a compare that reads goes through.
+    grid(locksStudent, false);
+    EXPECT_EQ(nameOfFirst(), QStringLiteral("X"));
 
+    const QString added = QStringLiteral("C12ABC01_009");
     const QString insert = QStringLiteral("INSERT INTO Sinhvien (MaSV, Ten, MaL) VALUES (?, ?, ?)");
+    const QString others = QStringLiteral("UPDATE Sinhvien SET Ten = ? WHERE MaSV <> ?");
+    const QString upsert = QStringLiteral("INSERT INTO Sinhvien (MaSV, Ten, MaL) VALUES (?, ?, ?) ON CONFLICT (MaSV) DO UPDATE SET Ten = excluded.Ten");
     const QString replace = QStringLiteral("INSERT OR REPLACE INTO Sinhvien (MaSV, Ten, MaL) VALUES (?, ?, ?)");
-    const WritePlan added{QStringLiteral("a student added"), {{QStringLiteral("Sinhvien"), QStringList{QStringLiteral("C12ABC01_009")}}}, {}, {}};
-    lockedAdd(c, added, [&] {
-        c.exec(insert, {QStringLiteral("C12ABC01_009"), QStringLiteral("Mới"), QStringLiteral("C12ABC01")});
-        // The row it added, named by its new code, it may write on.
-        c.exec(rename, {QStringLiteral("Mới"), QStringLiteral("c12abc01_009")});
-        write();
-        // Read, never run: the guard judges the text.
-        writeguard::check(c, replace);
+    lockedAdd(c, {QStringLiteral("a student added"), {{QStringLiteral("Sinhvien"), QStringList{added}}}, {}, {}}, [&] {
+        // Read, never run: the guard judges the text with its values.
+        writeguard::check(c, upsert, {added, QStringLiteral("Z"), QStringLiteral("C12ABC01")}); // its own insert is not yet made
+        c.exec(insert, {added, QStringLiteral("Mới"), QStringLiteral("C12ABC01")});
+        // The row it added, named by its new code, it may write on, an upsert too.
+        c.exec(rename, {QStringLiteral("Mới"), added.toLower()});
+        c.exec(upsert, {added, QStringLiteral("Mới"), QStringLiteral("C12ABC01")});
+        writeguard::check(c, rename, {QStringLiteral("Y"), first});
+        writeguard::check(c, others, {QStringLiteral("Y"), added});
+        writeguard::check(c, upsert, {first, QStringLiteral("Y"), QStringLiteral("C12ABC01")});
+        writeguard::check(c, replace, {added, QStringLiteral("Y"), QStringLiteral("C12ABC01")});
     });
     {
+        // A code whose insert was refused (taken) is a stored row's.
         Transaction tx(c);
         recordsave::adding(c, {QStringLiteral("Sinhvien")});
-        c.exec(insert, {QStringLiteral("C12ABC01_010"), QStringLiteral("Mới"), QStringLiteral("C12ABC01")});
-        write();
-        tx.commit();
+        EXPECT_THROW(c.exec(insert, {first, QStringLiteral("Trùng"), QStringLiteral("C12ABC01")}), DbError);
+        writeguard::check(c, rename, {QStringLiteral("Y"), first});
     }
-    EXPECT_EQ(guard.statements, (QStringList{rename, replace, rename}));
+    EXPECT_EQ(guard.statements, (QStringList{upsert, rename, others, upsert, replace, rename}));
     for (const QString &reason : std::as_const(guard.reasons))
         EXPECT_TRUE(reason.contains(QLatin1String("only adds rows"))) << reason.toStdString();
-    EXPECT_EQ(c.scalar(QStringLiteral("SELECT count(*) FROM Sinhvien WHERE Ten = 'Mới'")).toInt(), 2);
+    EXPECT_EQ(c.scalar(QStringLiteral("SELECT Ten FROM Sinhvien WHERE MaSV = ?"), {added}).toString(), QStringLiteral("Mới"));
+    EXPECT_EQ(nameOfFirst(), QStringLiteral("X"));
+}
+
+// Every shape of write either engine runs, sent outside any scope, is
+// reported with the shared table it writes, or as unreadable; none passes as
+// no write: a write through a temporary view (PostgreSQL writes a simple
+// view's table, SQLite a view's trigger's), a trigger's body and a key's
+// action (SQLite's own reading), and the shapes the reader cannot place.
+TEST_P(DataLayer, TheGuardReportsEveryShapeOfWriteOnBothEngines)
+{
+    Connection &c = conn();
+    GuardRecorder guard;
+    // The connection's own temporary objects write no shared table.
+    c.exec(QStringLiteral("CREATE TEMP VIEW vLop AS SELECT MaL, Tenlop FROM Lop"));
+    if (!isPostgres()) {
+        c.exec(QStringLiteral("CREATE TEMP TRIGGER vLopWrite INSTEAD OF UPDATE ON vLop BEGIN "
+                              "UPDATE Lop SET Tenlop = NEW.Tenlop WHERE MaL = OLD.MaL; END"));
+        c.exec(QStringLiteral("CREATE TEMP TABLE tGuard (a INTEGER)"));
+        c.exec(QStringLiteral("CREATE TEMP TRIGGER tGuardWrite AFTER INSERT ON tGuard BEGIN UPDATE Lop SET Tenlop = Tenlop; END"));
+    }
+    ASSERT_EQ(guard.statements, QStringList());
+
+    // The table each engine is told the statement writes; "?": unreadable; "-": the engine runs no write.
+    const struct {
+        const char *sql;
+        const char *sqlite, *pg;
+    } shapes[] = {
+        {"UPDATE Lop SET Tenlop = Tenlop WHERE MaL = ?", "lop", "lop"},
+        {"UPDATE vLop SET Tenlop = Tenlop WHERE MaL = ?", "lop", "lop"},
+        {"DELETE FROM Baocao WHERE MaBC = ?", "noidungbc", "noidungbc"},
+        {"UPDATE Sinhvien SET MaSV = MaSV WHERE MaSV = ?", "sinhvienlophp", "sinhvienlophp"},
+        {"INSERT INTO tGuard (a) VALUES (?)", "lop", "-"},
+        {"INSERT INTO Lop (MaL) VALUES (?) ON CONFLICT (MaL) DO UPDATE SET Tenlop = excluded.Tenlop", "lop", "lop"},
+        {"WITH gone AS (DELETE FROM Lop WHERE MaL = ? RETURNING MaL) SELECT count(*) FROM gone", "lop", "lop"},
+        {"/* /* */ DELETE FROM Lop WHERE MaL = ?", "lop", "-"},
+        {"SELECT (ARRAY['x]'])[1]; DELETE FROM Lop WHERE MaL = ?", "?", "lop"},
+        {"SELECT * INTO Tam9 FROM Lop WHERE MaL = ?", "tam9", "tam9"},
+        {"CREATE LOCAL TEMP TABLE Sinhvien (a INTEGER)", "sinhvien", "sinhvien"},
+        {"COPY (DELETE FROM Lop WHERE MaL = ? RETURNING MaL) TO STDOUT", "lop", "lop"},
+        {"MERGE INTO Lop L USING vLop V ON L.MaL = V.MaL WHEN MATCHED THEN DELETE", "lop", "lop"},
+        {"CREATE FUNCTION wipe() RETURNS void AS $$ DELETE FROM Lop $$ LANGUAGE sql", "?", "?"},
+        {"CREATE OR REPLACE RULE keep AS ON UPDATE TO Lop DO ALSO DELETE FROM Sinhvien", "?", "?"},
+        {"EXECUTE wipe", "?", "?"},
+        {"CALL wipe()", "?", "?"},
+        {"DROP SCHEMA public CASCADE", "?", "?"},
+        {"DROP TABLE Lop CASCADE", "?", "?"},
+        {"ATTACH DATABASE 'other.db' AS other", "?", "?"},
+    };
+    for (const auto &k : shapes) {
+        const QString expected = QString::fromUtf8(isPostgres() ? k.pg : k.sqlite);
+        if (expected == QLatin1String("-"))
+            continue;
+        guard.clear();
+        writeguard::check(c, QString::fromUtf8(k.sql), {QStringLiteral("C12ABC01")});
+        if (expected == QLatin1String("?")) {
+            EXPECT_TRUE(guard.reasons.join(QLatin1Char('|')).contains(QLatin1String("cannot read"))) << k.sql;
+            continue;
+        }
+        EXPECT_TRUE(guard.tables.contains(expected)) << k.sql << " reported " << guard.tables.join(QLatin1Char(',')).toStdString();
+        for (const QString &reason : std::as_const(guard.reasons))
+            EXPECT_FALSE(reason.contains(QLatin1String("cannot read"))) << k.sql << ": " << reason.toStdString();
+    }
+    {
+        const testkit::Seeding seed("the test's temporary objects");
+        c.exec(QStringLiteral("DROP VIEW vLop"));
+        if (!isPostgres())
+            c.exec(QStringLiteral("DROP TABLE tGuard"));
+    }
 }
 
 // A key's cascade writes the tables that point to it: a scope that changes
@@ -1089,12 +1228,16 @@ TEST_P(DataLayer, LockedWriteTakesTheRulesLocks)
 }
 
 // What the guard reads a statement text to write, every shape either engine
-// runs: "kind table" per write, or why it cannot be read.
+// runs: "kind table" per write, or why it cannot be read; for either engine,
+// for SQLite and for PostgreSQL, where they read a text apart (a null column:
+// as for either). Nothing it cannot place reads as no write.
 TEST(WriteGuard, ReadsEveryStatementShapeOrSaysItCannot)
 {
     const struct {
         const char *sql;
         const char *writes;
+        const char *sqlite = nullptr;
+        const char *pg = nullptr;
     } cases[] = {
         {"INSERT INTO Sinhvien (MaSV) VALUES (?)", "insert Sinhvien"},
         {"  insert or replace into IniString VALUES (?, ?, ?)", "replace IniString"},
@@ -1107,51 +1250,85 @@ TEST(WriteGuard, ReadsEveryStatementShapeOrSaysItCannot)
         {"TRUNCATE TABLE Diem", "truncate Diem"},
         {"TRUNCATE a, ONLY b * RESTART IDENTITY", "truncate a; truncate b"},
         {"-- the class's name\nUPDATE Lop SET Tenlop = ?", "update Lop(tenlop)"},
-        {"/* a /* nested */ note */ DELETE FROM Lop", "delete Lop"},
-        {"UPDATE `Lop` SET Tenlop = 'DELETE FROM Sinhvien'", "update Lop(tenlop)"},
-        {"INSERT INTO [Dorongcot] (MaBC) VALUES ('x')", "insert Dorongcot"},
+        // Comments: PostgreSQL nests them, SQLite ends one at the first "*/".
+        {"/* a /* nested */ note */ DELETE FROM Lop", "cannot read", "cannot read", "delete Lop"},
+        {"/* /* */ DELETE FROM Lop", "cannot read", "delete Lop", "cannot read"},
+        {"/* never ended DELETE FROM Lop", "cannot read"},
+        // Brackets and backticks quote names on SQLite; PostgreSQL has subscripts.
+        {"UPDATE `Lop` SET Tenlop = 'DELETE FROM Sinhvien'", "update Lop(tenlop)", nullptr, "cannot read"},
+        {"INSERT INTO [Dorongcot] (MaBC) VALUES ('x')", "cannot read", "insert Dorongcot", "cannot read"},
+        {"SELECT (ARRAY['x]'])[1]; DELETE FROM Sinhvien", "cannot read", "cannot read", "delete Sinhvien"},
+        {"SELECT E'\\'', 1; DELETE FROM Lop", "cannot read", "cannot read", "delete Lop"},
         {"WITH x AS (SELECT 1) UPDATE Lop SET Tenlop = ? FROM x", "update Lop(tenlop)"},
         {"WITH x AS (SELECT 1) INSERT OR REPLACE INTO IniString SELECT * FROM x", "replace IniString"},
         {"WITH x AS (SELECT 1) REPLACE INTO IniString SELECT * FROM x", "replace IniString"},
         {"SELECT * FROM (SELECT 1) t WHERE EXISTS (SELECT 1)", ""},
         {"WITH gone AS (DELETE FROM Lop WHERE MaL = ? RETURNING MaL) SELECT count(*) FROM gone", "delete Lop"},
         {"WITH x AS (SELECT 1) SELECT * FROM x", ""},
+        {"(SELECT 1) UNION (SELECT 2)", ""},
         {"EXPLAIN ANALYZE UPDATE Lop SET Tenlop = ?", "update Lop(tenlop)"},
         {"EXPLAIN (ANALYZE, BUFFERS) DELETE FROM Lop", "delete Lop"},
         {"EXPLAIN UPDATE Lop SET Tenlop = ?", ""},
         {"EXPLAIN QUERY PLAN DELETE FROM Lop", ""},
         {"SELECT 1; DELETE FROM Lop", "delete Lop"},
         {"UPDATE Lop SET Tenlop = 'a;b'; UPDATE Sinhvien SET Ten = ?;", "update Lop(tenlop); update Sinhvien(ten)"},
-        {"DO $$ BEGIN UPDATE Lop SET Tenlop = 'x'; DELETE FROM Sinhvien; END $$", "update Lop(tenlop); delete Sinhvien"},
+        {"DO $$ BEGIN UPDATE Lop SET Tenlop = 'x'; DELETE FROM Sinhvien; END $$", "cannot read", "cannot read",
+         "update Lop(tenlop); delete Sinhvien"},
+        {"DO $$ DECLARE n int; BEGIN SELECT count(*) INTO n FROM Lop; END $$", "cannot read", "cannot read", ""},
         {"DO LANGUAGE plpgsql $body$ BEGIN EXECUTE 'DELETE FROM ' || 'Lop'; END $body$", "cannot read"},
         {"INSERT INTO Ketqua (MaSV, MaHP) VALUES (?, ?) ON CONFLICT (MaSV, MaHP) DO UPDATE SET DHP = excluded.DHP",
          "insert Ketqua; update Ketqua(dhp)"},
         {"INSERT INTO Ketqua (MaSV) VALUES (?) ON CONFLICT DO NOTHING", "insert Ketqua"},
+        {"MERGE INTO Lop L USING Tam T ON L.MaL = T.MaL WHEN MATCHED THEN UPDATE SET Tenlop = T.Ten "
+         "WHEN NOT MATCHED THEN INSERT (MaL) VALUES (T.MaL) WHEN NOT MATCHED BY SOURCE THEN DELETE",
+         "update Lop; delete Lop"},
+        {"COPY (DELETE FROM Lop RETURNING MaL) TO STDOUT", "delete Lop"},
+        {"COPY Lop (MaL) FROM STDIN", "insert Lop"},
+        {"COPY Lop TO STDOUT", ""},
         {"SELECT MaSV FROM Sinhvien WHERE MaSV = ? FOR UPDATE", ""},
         {"SELECT MaLHP FROM LopHP FOR NO KEY UPDATE SKIP LOCKED", ""},
         {"SELECT Updated, replace(Ten, 'a', 'b') FROM Lop", ""},
         {"SELECT 1 AS delete", "cannot read"},
+        // SELECT ... INTO makes a table.
+        {"SELECT * INTO Tam2 FROM Lop", "schema Tam2"},
+        {"SELECT MaL INTO TEMP TABLE Tam2 FROM Lop", "schema Tam2 temporary"},
         {"CREATE TABLE Tam (a INTEGER)", "schema Tam"},
         {"create temp table if not exists Tam (a INTEGER)", "schema Tam temporary"},
+        {"CREATE LOCAL TEMP TABLE Tam (a int)", "schema Tam temporary"},
+        {"CREATE TEMP VIEW v AS SELECT * FROM Sinhvien", "schema v temporary"},
         {"CREATE UNIQUE INDEX IF NOT EXISTS ixSV ON Sinhvien (Maso) WHERE Maso IS NOT NULL", "schema Sinhvien"},
         {"CREATE TABLE C (MaP TEXT REFERENCES P (MaP) ON UPDATE CASCADE ON DELETE CASCADE)", "schema C"},
         {"CREATE TRIGGER t AFTER INSERT ON Lop BEGIN UPDATE Sinhvien SET Ten = 'x'; DELETE FROM Nhatky; END; DELETE FROM Lop",
          "schema Lop; delete Lop"},
         {"ALTER TABLE \"Sinhvien\" DROP COLUMN Fld01", "schema Sinhvien"},
         {"DROP TABLE IF EXISTS Lop, Sinhvien", "schema Lop dropped; schema Sinhvien dropped"},
+        {"DROP TABLE Lop CASCADE", "cannot read"},
+        {"DROP SCHEMA public CASCADE", "cannot read"},
+        {"CREATE SCHEMA other", "cannot read"},
+        {"CREATE FUNCTION f() RETURNS trigger AS $$ BEGIN DELETE FROM Lop; RETURN NULL; END $$ LANGUAGE plpgsql", "cannot read"},
+        {"CREATE OR REPLACE RULE r AS ON INSERT TO Lop DO ALSO DELETE FROM Sinhvien", "cannot read"},
+        {"CREATE SEQUENCE s", "cannot read"},
+        {"PREPARE wipe AS DELETE FROM Lop", "cannot read"},
+        {"EXECUTE wipe", "cannot read"},
+        {"DECLARE c CURSOR FOR SELECT 1", "cannot read"},
+        {"REFRESH MATERIALIZED VIEW mv", "cannot read"},
+        {"ATTACH DATABASE 'other.db' AS other", "cannot read"},
+        {"CALL renumber()", "cannot read"},
         {"CREATE DATABASE t1", ""},
         {"DROP DATABASE IF EXISTS t1 WITH (FORCE)", ""},
         {"CREATE EXTENSION IF NOT EXISTS citext", ""},
         {"PRAGMA foreign_keys = OFF", ""},
         {"PRAGMA wal_checkpoint(TRUNCATE)", ""},
-        {"CALL renumber()", "cannot read"},
+        {"SET search_path = public", ""},
+        {"BEGIN IMMEDIATE", ""},
+        {"VACUUM", ""},
     };
     const auto kindName = [](writeguard::TableWrite::Kind k) {
         static const char *const names[] = {"insert", "update", "delete", "replace", "truncate", "schema"};
         return QLatin1String(names[k]);
     };
-    for (const auto &k : cases) {
-        const writeguard::Reading r = writeguard::read(QString::fromUtf8(k.sql));
+    const auto reading = [&](const char *sql, Engine engine) {
+        const writeguard::Reading r = writeguard::read(QString::fromUtf8(sql), engine);
         QStringList got;
         for (const writeguard::TableWrite &w : r.writes) {
             QString one = kindName(w.kind) + QLatin1Char(' ') + w.table;
@@ -1163,8 +1340,41 @@ TEST(WriteGuard, ReadsEveryStatementShapeOrSaysItCannot)
                 one += QStringLiteral(" dropped");
             got << one;
         }
-        const QString seen = r.unreadable.isEmpty() ? got.join(QStringLiteral("; ")) : QStringLiteral("cannot read");
-        EXPECT_EQ(seen, QString::fromUtf8(k.writes)) << k.sql << (r.unreadable.isEmpty() ? "" : " — ") << r.unreadable.toStdString();
+        return r.unreadable.isEmpty() ? got.join(QStringLiteral("; ")) : QStringLiteral("cannot read");
+    };
+    for (const auto &k : cases) {
+        EXPECT_EQ(reading(k.sql, Engine::None), QString::fromUtf8(k.writes)) << k.sql;
+        EXPECT_EQ(reading(k.sql, Engine::SQLite), QString::fromUtf8(k.sqlite ? k.sqlite : k.writes)) << "SQLite: " << k.sql;
+        EXPECT_EQ(reading(k.sql, Engine::PostgreSQL), QString::fromUtf8(k.pg ? k.pg : k.writes)) << "PostgreSQL: " << k.sql;
+    }
+}
+
+// The rows a write's WHERE names, as an add's scope judges them: the parts
+// "column = ?" of a conjunction; an OR, no WHERE, or any other comparison
+// names rows it cannot tell.
+TEST(WriteGuard, ReadsTheRowsAWriteNames)
+{
+    const struct {
+        const char *sql;
+        const char *terms; // "column:value ..."; "any": not a conjunction
+    } cases[] = {
+        {"UPDATE Sinhvien SET Ten = ? WHERE MaSV = ?", "masv:1"},
+        {"DELETE FROM QuanheGD WHERE q.MaSV = ? AND STT = ?", "masv:0 stt:1"},
+        {"UPDATE Nhomphong SET Ten = ? WHERE MaNP <> ?", ""},
+        {"UPDATE Nhomphong SET Ten = ? WHERE ? = MaNP OR MaNP = ?", "any"},
+        {"DELETE FROM Lop", "any"},
+        {"UPDATE Lop SET Tenlop = ? WHERE MaL IN (?, ?)", ""},
+        {"UPDATE Lop SET Tenlop = ? WHERE (MaL = ? OR 1 = 1) AND MaNG = ?", "mang:2"},
+        {"INSERT INTO Ketqua (MaSV, MaHP, DHP) VALUES (?, ?, 5) ON CONFLICT (MaSV, MaHP) DO UPDATE SET DHP = 6", "masv:0 mahp:1"},
+    };
+    for (const auto &k : cases) {
+        const writeguard::Reading r = writeguard::read(QString::fromUtf8(k.sql));
+        ASSERT_FALSE(r.writes.isEmpty()) << k.sql;
+        const writeguard::TableWrite &w = r.writes.last();
+        QStringList terms;
+        for (const auto &t : w.terms)
+            terms << QStringLiteral("%1:%2").arg(t.first).arg(t.second);
+        EXPECT_EQ(w.conjunction ? terms.join(QLatin1Char(' ')) : QStringLiteral("any"), QString::fromUtf8(k.terms)) << k.sql;
     }
 }
 

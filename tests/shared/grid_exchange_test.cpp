@@ -94,11 +94,11 @@ TEST(GridExport, FilteredGridGivesShownRowsAndColumnsEachCellByItsColumnsKind)
          text("Nghỉ")},
         // Texts stay texts whatever their characters: a code's and a phone's
         // leading zero kept, a formula never one.
-        {text("1"), text("001"), text("=1+2"), date("12/05/2010"), number("7.5"), text("0930267830"), date("01/02/2024"), number("1")},
+        {number("1"), text("001"), text("=1+2"), date("12/05/2010"), number("7.5"), text("0930267830"), date("01/02/2024"), number("1")},
         // A date in a text column is the text; what a date or number
         // column cannot read stays its text.
-        {text("3"), text("A03"), text("@SUM(A1)"), text("chưa rõ"), number("1234"), text("12/05/2010"), text("sau"), number("0")},
-        {text("4"), text("-5"), text("+84 912"), {}, text("Miễn"), text("1e3"), {}, {}},
+        {number("3"), text("A03"), text("@SUM(A1)"), text("chưa rõ"), number("1234"), text("12/05/2010"), text("sau"), number("0")},
+        {number("4"), text("-5"), text("+84 912"), {}, text("Miễn"), text("1e3"), {}, {}},
     };
     int filled = 0;
     for (int r = 0; r < expected.size(); ++r)
@@ -113,6 +113,41 @@ TEST(GridExport, FilteredGridGivesShownRowsAndColumnsEachCellByItsColumnsKind)
             EXPECT_EQ(cells.value(at), want) << at.toStdString();
         }
     EXPECT_EQ(cells.size(), filled) << "no cell of the hidden row or column";
+}
+
+// Counts export as numbers whatever kind the grid gives their column (the
+// row numbers, a column counting students); numbers that name something
+// (a receipt, a student, a phone) stay texts, and a count cell that holds
+// no number stays its text.
+TEST(GridExport, CountColumnsGiveNumbersCodesAndPhonesStayTexts)
+{
+    Boxes boxes;
+    bmSheet g;
+    const char *captions[] = {"Stt", "Sĩ số", "Số tín chỉ (*):", "Số phiếu", "Mã số", "Số điện thoại", "Lớp"};
+    for (const char *c : captions)
+        g.AddColumn(QString(), QString::fromUtf8(c), bmSheet::AlignLeft, 60, true, bmSheet::KindFixedText);
+    const QStringList rows[] = {
+        {QStringLiteral("1"), QStringLiteral("45"), QStringLiteral("3"), QStringLiteral("0012"), QStringLiteral("2201001"),
+         QStringLiteral("0912345678"), QStringLiteral("12")},
+        {QStringLiteral("2"), QStringLiteral("chưa rõ"), QStringLiteral("2.5"), QStringLiteral("123"), QStringLiteral("2201002"),
+         QStringLiteral("84912"), QStringLiteral("CNTT1")},
+    };
+    for (const QStringList &cells : rows) {
+        const int r = g.AddRow();
+        for (int c = 0; c < cells.size(); ++c)
+            g.SetCell(r, c + 1, cells[c]);
+    }
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("counts.xlsx"));
+    ASSERT_EQ(modGrid::ExportGridExcel(&g, false, file), file);
+    QStringList got;
+    for (const QJsonValue &v : readWorkbook(file).value(QStringLiteral("cells")).toArray()) {
+        const QJsonArray c = v.toArray();
+        if (c.at(0).toInt() > 1)
+            got << (c.at(2).isDouble() ? QString::number(c.at(2).toDouble()) : c.at(2).toString()) + QLatin1Char(':') + c.at(3).toString();
+    }
+    EXPECT_EQ(got, (QStringList{"1:n", "45:n", "3:n", "0012:s", "2201001:s", "0912345678:s", "12:s",
+                                "2:n", "chưa rõ:s", "2.5:n", "123:s", "2201002:s", "84912:s", "CNTT1:s"}));
 }
 
 TEST(GridExport, WithoutAProgramToOpenTheFileTheUserIsToldWhereItIs)

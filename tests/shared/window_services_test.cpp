@@ -18,8 +18,10 @@
 
 #include <gtest/gtest.h>
 #include <QApplication>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
@@ -30,6 +32,8 @@
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
+#include <QTreeView>
 #include <tuple>
 
 namespace {
@@ -415,6 +419,92 @@ TEST(Registry, FormsAreBuiltByNameWithTheirArguments)
     EXPECT_EQ(w->objectName(), QStringLiteral("frmTestRegistry"));
     EXPECT_EQ(w->windowTitle(), QStringLiteral("C12ABC01_001"));
     EXPECT_TRUE(w->testAttribute(Qt::WA_DeleteOnClose));
+}
+
+// Answers the next file dialog once it is up: reads what it says (title,
+// labels, buttons, column heads) into `texts`, then takes `name`.
+void answerFileDialog(QStringList &texts, const QString &name)
+{
+    auto *poll = new QTimer;
+    QObject::connect(poll, &QTimer::timeout, poll, [poll, &texts, name] {
+        auto *dlg = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+        if (!dlg)
+            return;
+        poll->deleteLater();
+        poll->stop();
+        texts = QStringList{dlg->windowTitle()};
+        for (const char *label : {"lookInLabel", "fileNameLabel", "fileTypeLabel"})
+            texts << dlg->findChild<QLabel *>(QLatin1String(label))->text();
+        for (const QAbstractButton *b : dlg->findChild<QDialogButtonBox *>()->buttons())
+            texts << b->text();
+        const QAbstractItemModel *files = dlg->findChild<QTreeView *>(QStringLiteral("treeView"))->model();
+        for (int c = 0; c < files->columnCount(); ++c)
+            texts << files->headerData(c, Qt::Horizontal).toString();
+        // Typed into the name box, as a user does (whose typing drops the
+        // file the dialog chose, once its folder is read).
+        dlg->findChild<QAbstractItemView *>(QStringLiteral("listView"))->selectionModel()->clear();
+        dlg->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"))->setText(name);
+        QMetaObject::invokeMethod(dlg, "accept");
+    });
+    poll->start(20);
+}
+
+// Every file dialog is Qt's own with the program's words (Qt has none in
+// Vietnamese); the save dialog proposes the name last chosen and asks the
+// program's question before a file that exists is replaced, No keeping it.
+TEST(Files, DialogsSpeakVietnameseAndAskBeforeReplacing)
+{
+    QTemporaryDir dir;
+    const QString old = dir.filePath(QStringLiteral("old.pdf"));
+    {
+        QFile f(old);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("old");
+    }
+    const QStringList heads{QStringLiteral("Tên"), QStringLiteral("Kích thước"), QStringLiteral("Kiểu"), QStringLiteral("Ngày sửa")};
+    const QStringList saveTexts = QStringList{QStringLiteral("Xuất báo cáo"), QStringLiteral("Tìm trong:"), QStringLiteral("Tên tệp tin:"),
+                                              QStringLiteral("Kiểu tệp tin:"), QStringLiteral("Lưu"), QStringLiteral("Hủy bỏ")}
+                                  + heads;
+    Boxes boxes;
+    QStringList texts;
+    const struct {
+        QString name;
+        int answer;
+        QString chosen;
+        QStringList asked;
+    } saves[] = {
+        {old, controls::AnsNo, QString(), {modFiles::OverwriteQuestion()}},
+        {old, controls::AnsYes, old, {modFiles::OverwriteQuestion()}},
+        {dir.filePath(QStringLiteral("new.pdf")), controls::AnsYes, dir.filePath(QStringLiteral("new.pdf")), {}},
+    };
+    for (const auto &c : saves) {
+        boxes.texts.clear();
+        boxes.answer = c.answer;
+        answerFileDialog(texts, c.name);
+        EXPECT_EQ(modFiles::ShowSaveDialog(QStringLiteral(".pdf"), nullptr, QStringLiteral("Xuất báo cáo")), c.chosen);
+        EXPECT_EQ(texts, saveTexts);
+        EXPECT_EQ(boxes.texts, c.asked);
+    }
+    // Proposed again: the last name chosen, in its folder.
+    QString proposed;
+    QTimer::singleShot(50, [&proposed] {
+        if (auto *dlg = qobject_cast<QFileDialog *>(QApplication::activeModalWidget())) {
+            proposed = QDir(dlg->directory()).filePath(dlg->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"))->text());
+            dlg->reject();
+        }
+    });
+    EXPECT_EQ(modFiles::ShowSaveDialog(QStringLiteral(".pdf")), QString());
+    EXPECT_EQ(proposed, dir.filePath(QStringLiteral("new.pdf")));
+    QFile kept(old);
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), QByteArray("old")) << "the dialog itself replaces nothing";
+
+    answerFileDialog(texts, old);
+    EXPECT_EQ(modFiles::ShowOpenDialog(nullptr, QStringLiteral("Acrobat files (*.pdf)|*.pdf"), 1, QStringLiteral("Chọn tệp tin"), dir.path()),
+              old);
+    EXPECT_EQ(texts, QStringList({QStringLiteral("Chọn tệp tin"), QStringLiteral("Tìm trong:"), QStringLiteral("Tên tệp tin:"),
+                                  QStringLiteral("Kiểu tệp tin:"), QStringLiteral("Mở"), QStringLiteral("Hủy bỏ")})
+                         + heads);
 }
 
 TEST(Files, DeleteCopyCreateAndTest)

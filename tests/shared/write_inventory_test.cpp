@@ -84,13 +84,35 @@ public:
     // The routines and classes the text defines, namespaces included
     // ("db::lockedWrite", "db::SchemaTransaction"; anonymous ones left out).
     QStringList definitions;
-    // By routine (a test: "Suite.Name"), the names it uses.
+    // By routine (a test: "Suite.Name"), the names it uses as written: "name",
+    // "Qualifier::name", or ".name" for a member reached through an object.
     QHash<QString, QSet<QString>> references;
+    // By routine, its symbols: its name with every namespace and class around
+    // it ("conduct::saveTable", "GraduationReview::Save"); those of routines
+    // in an anonymous namespace, which no other file can call, in local.
+    QHash<QString, QStringList> symbols;
+    QSet<QString> local;
+    // The classes the text defines, with the classes each derives from.
+    QHash<QString, QStringList> classes;
+    // The namespaces it uses whole ("using namespace db;"), the names it
+    // writes before a "::", and every name it holds.
+    QStringList usings;
+    QSet<QString> qualifiers, words;
     // The namespace-level initialisers (a registration: "const bool x = add(...)").
     QStringList initializers;
+    // What it could not read (a quote or comment that never ends, braces that
+    // never close), and statements it cannot count (in a macro, in a literal
+    // no statement starts, held by no routine): said, never counted as nothing.
+    QStringList problems, statementProblems;
 
     QVector<WriteStatement> run()
     {
+        static const QRegularExpression usingNamespace(QStringLiteral(R"(\busing\s+namespace\s+([\w:]+)\s*;)"));
+        for (const QRegularExpressionMatch &m : usingNamespace.globalMatch(s))
+            usings << m.captured(1);
+        static const QRegularExpression anyWord(QStringLiteral(R"(\b[A-Za-z_]\w*\b)"));
+        for (const QRegularExpressionMatch &m : anyWord.globalMatch(s))
+            words.insert(m.captured(0));
         bool lineStart = true;
         while (i < s.size()) {
             const QChar c = s[i];
@@ -142,6 +164,11 @@ public:
                 addHeader(c);
             ++i;
         }
+        if (!stack.isEmpty())
+            problems << QStringLiteral("%1 braces never close").arg(stack.size());
+        for (const WriteStatement &w : std::as_const(found))
+            if (w.routine.isEmpty())
+                statementProblems << QStringLiteral("line %1: a statement no routine holds: %2").arg(w.line).arg(w.text.left(60));
         return found;
     }
 
@@ -174,6 +201,8 @@ private:
         }
         if (s.mid(i, 2) == QLatin1String("/*")) {
             const qsizetype end = s.indexOf(QLatin1String("*/"), i + 2);
+            if (end < 0)
+                problems << QStringLiteral("line %1: a comment that never ends").arg(line);
             const qsizetype stop = end < 0 ? s.size() : end + 2;
             line += int(QStringView(s).mid(i, stop - i).count(QLatin1Char('\n')));
             i = stop;
@@ -184,6 +213,8 @@ private:
 
     void skipDirective()
     {
+        const qsizetype from = i;
+        const int first = line;
         while (i < s.size() && s[i] != QLatin1Char('\n')) {
             if (s[i] == QLatin1Char('\\') && i + 1 < s.size() && s[i + 1] == QLatin1Char('\n')) {
                 ++line;
@@ -191,6 +222,13 @@ private:
             }
             ++i;
         }
+        // A macro is not read as code: a statement in one would go uncounted.
+        static const QRegularExpression literal(QStringLiteral(R"re("((?:[^"\\]|\\.)*)")re"));
+        for (const QRegularExpressionMatch &m : literal.globalMatch(s.mid(from, i - from)))
+            if (writes(m.captured(1)))
+                statementProblems << QStringLiteral("line %1: a statement in a preprocessor line, which the scanner does not read: %2")
+                                .arg(first)
+                                .arg(m.captured(1).left(60));
     }
 
     void skipCharLiteral()
@@ -210,8 +248,10 @@ private:
             const qsizetype paren = s.indexOf(QLatin1Char('('), i);
             const QString end = QLatin1Char(')') + s.mid(i + 1, paren - i - 1) + QLatin1Char('"');
             qsizetype stop = s.indexOf(end, paren);
-            if (stop < 0)
+            if (stop < 0) {
+                problems << QStringLiteral("line %1: a raw string that never ends").arg(line);
                 stop = s.size();
+            }
             text = s.mid(paren + 1, stop - paren - 1);
             line += int(text.count(QLatin1Char('\n')));
             i = stop + end.size();
@@ -227,6 +267,8 @@ private:
             }
             text += s[i++];
         }
+        if (i >= s.size() || s[i] != QLatin1Char('"'))
+            problems << QStringLiteral("line %1: a string that never ends").arg(line);
         ++i;
         return text;
     }
@@ -261,8 +303,24 @@ private:
         addHeader(QLatin1Char('"'));
         if (!atDeclarationLevel())
             mention(text);
-        if (writes(text))
+        if (writes(text)) {
             found.push_back({routineHere(), first, text.simplified(), tableOf(text.simplified())});
+            // A constant's statement: the constant is what routines name.
+            if (atDeclarationLevel()) {
+                bool anonymous = false;
+                const QString key = routineHere();
+                const QString symbol = symbolOf(routineName(header), &anonymous);
+                references[key];
+                if (!symbols[key].contains(symbol))
+                    symbols[key] << symbol;
+                if (anonymous)
+                    local.insert(key);
+            }
+        } else if (!text.contains(QLatin1Char('%')) && !db::writeguard::read(text).writes.isEmpty()) {
+            statementProblems << QStringLiteral("line %1: a literal that writes, though no statement starts it: %2")
+                                     .arg(first)
+                                     .arg(text.simplified().left(60));
+        }
     }
 
     // An identifier. A use of the data layer's statement builders inside a
@@ -279,7 +337,7 @@ private:
             header += w;
             return;
         }
-        mention(w);
+        mention(asWritten(start, w));
         static const QRegularExpression builder(QStringLiteral(
             R"(\G(?:InsertSql\s*\(|insertMissing\s*\(|RowUpdate(?:\s+\w+\s*(?:[({]|=)|\s*>\s*\(|\s*[({])|AddNew\s*\(|Update\s*\(\s*\)|Delete\s*\(\s*\)))"));
         const QRegularExpressionMatch m = builder.match(s, start);
@@ -300,12 +358,59 @@ private:
         found.push_back({routine, line, text, table});
     }
 
+    // The name at start as written: with the qualifiers before it
+    // ("conduct::saveTable"), or ".name" after an object's "." or "->".
+    QString asWritten(qsizetype start, const QString &name)
+    {
+        QStringList parts{name};
+        qsizetype j = start;
+        const auto back = [&] {
+            while (j > 0 && s[j - 1].isSpace())
+                --j;
+        };
+        for (;;) {
+            back();
+            if (j < 2 || s.mid(j - 2, 2) != QLatin1String("::"))
+                break;
+            j -= 2;
+            back();
+            qsizetype k = j;
+            while (k > 0 && (s[k - 1].isLetterOrNumber() || s[k - 1] == QLatin1Char('_')))
+                --k;
+            if (k == j)
+                break; // "::name": the global one
+            parts.prepend(s.mid(k, j - k));
+            qualifiers.insert(parts.first());
+            j = k;
+        }
+        if (parts.size() > 1)
+            return parts.join(QLatin1String("::"));
+        back();
+        if (j > 0 && (s[j - 1] == QLatin1Char('.') || (j > 1 && s[j - 1] == QLatin1Char('>') && s[j - 2] == QLatin1Char('-'))))
+            return QLatin1Char('.') + name;
+        return name;
+    }
+
     // A name the routine here uses: a call, a type, a window named in a literal.
     void mention(const QString &name)
     {
-        static const QRegularExpression identifier(QStringLiteral(R"(^[A-Za-z_]\w*$)"));
+        static const QRegularExpression identifier(QStringLiteral(R"(^(?:\.|(?:[A-Za-z_]\w*::)*)[A-Za-z_]\w*$)"));
         if (!atDeclarationLevel() && identifier.match(name).hasMatch())
             references[routineHere()].insert(name);
+    }
+
+    // A routine's symbol: its name with the named namespaces and classes around it.
+    QString symbolOf(const QString &name, bool *anonymous) const
+    {
+        QStringList parts;
+        for (const Group &g : stack) {
+            if (g.kind == Kind::Namespace && g.name.isEmpty())
+                *anonymous = true;
+            else if ((g.kind == Kind::Namespace || g.kind == Kind::Class) && !g.name.isEmpty())
+                parts << g.name.split(QLatin1String("::"), Qt::SkipEmptyParts);
+        }
+        parts << name.split(QLatin1String("::"), Qt::SkipEmptyParts);
+        return parts.join(QLatin1String("::"));
     }
 
     QString prefixed(const QString &name) const
@@ -355,8 +460,19 @@ private:
             stack.push_back({Kind::Namespace, nsName.match(header).captured(1)});
         } else if (cls.match(header).hasMatch() && !header.contains(QLatin1Char('('))
                    && !header.contains(QLatin1Char('='))) {
-            stack.push_back({Kind::Class, className(header)});
+            const QString name = className(header);
+            stack.push_back({Kind::Class, name});
             definitions << qualified(QString());
+            if (!name.isEmpty()) {
+                // "class A : public B, private C::D": A derives from B and D.
+                QStringList bases;
+                static const QRegularExpression baseList(QStringLiteral(R"(:\s*([^:{][^{]*)$)"));
+                static const QRegularExpression baseName(QStringLiteral(R"(([A-Za-z_][\w:]*)(?:<[^,]*>)?\s*(?:,|$))"));
+                const QString after = baseList.match(header.trimmed()).captured(1);
+                for (const QRegularExpressionMatch &b : baseName.globalMatch(after))
+                    bases << b.captured(1).section(QLatin1String("::"), -1);
+                classes[name] += bases;
+            }
         } else {
             static const QRegularExpression test(QStringLiteral(R"(\bTEST(?:_F|_P)?\(\s*(\w+)\s*,\s*(\w+)\s*\))"));
             const QRegularExpressionMatch t = test.match(header);
@@ -366,7 +482,15 @@ private:
                 references[name].insert(t.captured(1)); // its fixture
                 return;
             }
-            stack.push_back({Kind::Routine, prefixed(routineName(header))});
+            const QString key = prefixed(routineName(header));
+            bool anonymous = false;
+            const QString symbol = symbolOf(routineName(header), &anonymous);
+            references[key];
+            if (!symbols[key].contains(symbol))
+                symbols[key] << symbol;
+            if (anonymous)
+                local.insert(key);
+            stack.push_back({Kind::Routine, key});
             // A brace inside parentheses ("f(int a = {})") opens no body.
             if (header.count(QLatin1Char('(')) == header.count(QLatin1Char(')')))
                 definitions << qualified(routineName(header));
@@ -596,22 +720,36 @@ QString quoted(const QVector<WriteStatement> &ws)
     return out.join(QLatin1String("; "));
 }
 
-QString lastName(const QString &routine)
-{
-    return routine.section(QStringLiteral("::"), -1);
-}
-
 // What the tests of the tree run, read from the code: each routine (a test
 // "Suite.Name" too) with the names it uses; a test runs what it reaches
 // through them: its body, its fixture, and what its file registers at
-// namespace level (its race and window cases). Names are matched bare, so a
-// test may be told to reach more than it runs, never less.
+// namespace level (its race and window cases). A name is matched to the
+// routines it can call by their symbols, as the compiler finds them: a name
+// written with qualifiers to the routines whose symbols end so; a bare name
+// to those of the namespaces and classes around the caller (their bases
+// too), of a namespace its file uses whole, or of no namespace; a member
+// reached through an object to those of a class its file names; a class's
+// name to all its members (a window made is a window whose buttons are
+// pressed). A routine of an anonymous namespace is its own file's. So a test
+// runs a routine only when a chain of such calls leads to that very routine,
+// never to another of its name.
 class TestReach {
 public:
     void add(const QString &file, const QString &text)
     {
         Scanner sc(text);
         sc.run();
+        // Statements are counted in src/ only; any file's calls are followed.
+        for (const QString &p : sc.problems + (file.startsWith(QLatin1String("src/")) ? sc.statementProblems : QStringList()))
+            m_problems << file + QStringLiteral(": ") + p;
+        FileNames &names = m_files[file];
+        names.usings = sc.usings;
+        names.words = sc.words;
+        for (auto it = sc.classes.cbegin(); it != sc.classes.cend(); ++it) {
+            m_bases[it.key()] += it.value();
+            for (const QString &b : it.value())
+                m_derived[b] << it.key();
+        }
         for (auto it = sc.references.cbegin(); it != sc.references.cend(); ++it) {
             const QString key = it.key() + QLatin1Char('@') + file;
             m_uses.insert(key, it.value());
@@ -620,63 +758,166 @@ public:
                 m_fileOf.insert(key, file);
                 continue;
             }
-            m_byName[lastName(it.key())] << key;
-            const QStringList parts = it.key().split(QStringLiteral("::"));
-            if (parts.size() > 1)
-                m_members[parts.at(parts.size() - 2)] << key;
+            for (const QString &symbol : sc.symbols.value(it.key())) {
+                const QStringList parts = symbol.split(QStringLiteral("::"));
+                const Def d{key, symbol, parts.mid(0, parts.size() - 1), file, sc.local.contains(it.key())};
+                m_defs[parts.last()] << d;
+                m_defsOf[key] << d;
+                if (parts.size() > 1)
+                    m_members[parts.at(parts.size() - 2)] << key;
+            }
         }
         for (const QString &init : std::as_const(sc.initializers))
             m_registrations[file] << init + QLatin1Char('@') + file;
     }
     bool exists(const QString &test) const { return m_tests.contains(test); }
-    bool reaches(const QString &test, const QString &routine) const
+    // Whether the test runs the routine of this file (as the scanner names it: "save", "Foo::bar").
+    bool reaches(const QString &test, const QString &file, const QString &routine) const
     {
+        return reached(test).contains(routine + QLatin1Char('@') + file);
+    }
+    // Whether the file defines the routine (as the scanner names it).
+    bool defines(const QString &file, const QString &routine) const
+    {
+        return m_defsOf.contains(routine + QLatin1Char('@') + file);
+    }
+    // The routines (routine@file) a reference of the routine `from` can call.
+    QStringList resolve(const QString &ref, const QString &from) const
+    {
+        const bool member = ref.startsWith(QLatin1Char('.'));
+        const QString written = member ? ref.mid(1) : ref;
+        const QString name = written.section(QStringLiteral("::"), -1);
+        const QString qualifier = written.section(QStringLiteral("::"), 0, -2);
+        const QString file = from.section(QLatin1Char('@'), -1);
+        // The scopes the caller stands in: its namespaces and classes, each
+        // outward, and the classes those derive from.
+        QSet<QString> around;
+        QSet<QString> aroundClasses;
+        for (const Def &d : m_defsOf.value(from))
+            for (qsizetype n = 0; n <= d.scope.size(); ++n) {
+                around.insert(d.scope.mid(0, n).join(QStringLiteral("::")));
+                if (n > 0)
+                    for (const QString &c : basesOf(d.scope.at(n - 1)))
+                        aroundClasses.insert(c);
+            }
+        if (m_defsOf.value(from).isEmpty())
+            around.insert(QString());
+        const FileNames &names = m_files.value(file);
+        QStringList out;
+        for (const Def &d : m_defs.value(name)) {
+            if (d.local && d.file != file)
+                continue;
+            const QString scope = d.scope.join(QStringLiteral("::"));
+            bool found = false;
+            if (!qualifier.isEmpty())
+                found = d.symbol == written || d.symbol.endsWith(QStringLiteral("::") + written)
+                        || (!d.scope.isEmpty() && basesOf(qualifier.section(QStringLiteral("::"), -1)).contains(d.scope.last()));
+            else if (member)
+                found = !d.scope.isEmpty() && (aroundClasses.contains(d.scope.last()) || around.contains(scope) || named(d.scope.last(), names));
+            else
+                found = around.contains(scope) || (!d.scope.isEmpty() && aroundClasses.contains(d.scope.last()))
+                        || names.usings.contains(scope) || d.scope.isEmpty();
+            if (found)
+                out << d.key;
+        }
+        // A class's name: a made object, whose members run (a namespace's
+        // name reaches nothing of its own).
+        if (!member && m_bases.contains(name))
+            for (const QString &c : basesOf(name))
+                out += m_members.value(c);
+        return out;
+    }
+    // What the scanner could not read in the files added.
+    QStringList problems() const { return m_problems; }
+
+private:
+    struct Def {
+        QString key;       // routine@file
+        QString symbol;    // every namespace and class around it, then its name
+        QStringList scope; // the symbol's namespaces and classes
+        QString file;
+        bool local = false; // of an anonymous namespace
+    };
+    struct FileNames {
+        QStringList usings;
+        QSet<QString> words;
+    };
+
+    // The class with every class it derives from (a name that is no class: itself).
+    QStringList basesOf(const QString &c) const
+    {
+        QStringList out{c};
+        for (qsizetype k = 0; k < out.size() && k < 64; ++k)
+            for (const QString &b : m_bases.value(out.at(k)))
+                if (!out.contains(b))
+                    out << b;
+        return out;
+    }
+    // Whether the file names the class or one derived from it.
+    bool named(const QString &c, const FileNames &names) const
+    {
+        QStringList pending{c};
+        QSet<QString> seen;
+        while (!pending.isEmpty()) {
+            const QString k = pending.takeLast();
+            if (seen.contains(k))
+                continue;
+            seen.insert(k);
+            if (names.words.contains(k))
+                return true;
+            pending += m_derived.value(k);
+        }
+        return false;
+    }
+
+    // Every routine (routine@file) the test runs.
+    const QSet<QString> &reached(const QString &test) const
+    {
+        const auto cached = m_reached.constFind(test);
+        if (cached != m_reached.cend())
+            return *cached;
+        QSet<QString> &seen = m_reached[test];
         const QString key = m_tests.value(test);
         if (key.isEmpty())
-            return false;
-        const QString wanted = lastName(routine);
-        QSet<QString> seen{key};
+            return seen;
+        seen.insert(key);
         QStringList front{key};
         // Its fixture's set-up and helpers run with it.
-        front += m_members.value(test.section(QLatin1Char('.'), 0, 0));
+        for (const QString &c : basesOf(test.section(QLatin1Char('.'), 0, 0)))
+            front += m_members.value(c);
         // A test runs the cases registered in any file of its program.
         const QString dir = m_fileOf.value(key).section(QLatin1Char('/'), 0, -2);
         for (auto it = m_registrations.cbegin(); it != m_registrations.cend(); ++it)
             if (it.key().section(QLatin1Char('/'), 0, -2) == dir)
                 front += it.value();
-        QSet<QString> names, files;
-        for (int depth = 0; depth < 12 && !front.isEmpty(); ++depth) {
+        QSet<QString> files;
+        for (const QString &k : std::as_const(front))
+            seen.insert(k);
+        for (int depth = 0; depth < 16 && !front.isEmpty(); ++depth) {
             QStringList next;
+            const auto reach = [&](const QString &r) {
+                if (!seen.contains(r)) {
+                    seen.insert(r);
+                    next << r;
+                }
+            };
             for (const QString &k : std::as_const(front)) {
                 // A file reached runs what the program registered with it.
                 const QString file = k.section(QLatin1Char('@'), -1);
                 if (!files.contains(file)) {
                     files.insert(file);
                     for (const QString &r : registeredThrough().value(file))
-                        if (!seen.contains(r)) {
-                            seen.insert(r);
-                            next << r;
-                        }
+                        reach(r);
                 }
-                for (const QString &n : m_uses.value(k)) {
-                    if (n == wanted)
-                        return true;
-                    if (names.contains(n))
-                        continue;
-                    names.insert(n);
-                    for (const QString &r : m_byName.value(n) + m_members.value(n))
-                        if (!seen.contains(r)) {
-                            seen.insert(r);
-                            next << r;
-                        }
-                }
+                for (const QString &ref : m_uses.value(k))
+                    for (const QString &r : resolve(ref, k))
+                        reach(r);
             }
             front = next;
         }
-        return false;
+        return seen;
     }
 
-private:
     // By file, the program's registrations (namespace-level initialisers of
     // src/) that hand a routine to one defined there: a local table's filler,
     // a base row's seeder, run by the file's own routines.
@@ -688,8 +929,8 @@ private:
                 if (!it.key().startsWith(QLatin1String("src/")))
                     continue;
                 for (const QString &init : it.value())
-                    for (const QString &n : m_uses.value(init))
-                        for (const QString &r : m_byName.value(n)) {
+                    for (const QString &ref : m_uses.value(init))
+                        for (const QString &r : resolve(ref, init)) {
                             const QString file = r.section(QLatin1Char('@'), -1);
                             if (file != it.key() && !(*m_through)[file].contains(init))
                                 (*m_through)[file] << init;
@@ -699,10 +940,14 @@ private:
         return *m_through;
     }
     mutable std::optional<QHash<QString, QStringList>> m_through;
+    mutable QHash<QString, QSet<QString>> m_reached;
 
     QHash<QString, QSet<QString>> m_uses;
-    QHash<QString, QStringList> m_byName, m_members, m_registrations;
+    QHash<QString, QVector<Def>> m_defs, m_defsOf;
+    QHash<QString, QStringList> m_members, m_registrations, m_bases, m_derived;
     QHash<QString, QString> m_tests, m_fileOf;
+    QHash<QString, FileNames> m_files;
+    QStringList m_problems;
 };
 
 // Whether a lock of the entry is the rule of a table it writes: a table of
@@ -726,6 +971,77 @@ bool lockedByRule(const Entry &e, const QString &table)
             return true;
     }
     return false;
+}
+
+// The tables of persons: a row of one is identified by the person's code
+// with his number, names and date of birth as loaded, never by the code alone.
+bool personTable(const QString &table)
+{
+    return table.compare(QLatin1String("Sinhvien"), Qt::CaseInsensitive) == 0
+           || table.compare(QLatin1String("Giaovien"), Qt::CaseInsensitive) == 0;
+}
+
+// Entries that act on a person as a window showed him and do not yet name
+// the identity they compare. Temporary: each leaves as soon as its routine
+// compares the identity and its entry says so.
+const QSet<QString> &identityOwed()
+{
+    static const QSet<QString> owed{
+        QStringLiteral("src/catalogues/modChuyennganhDS.cpp\tDelete"),
+        QStringLiteral("src/catalogues/modChuyennganhDS.cpp\tsaveTable"),
+        QStringLiteral("src/graduation/GraduationReview.cpp\tGraduationReview::Save"),
+        QStringLiteral("src/graduation/frmBangTN.cpp\tfrmBangTN::cmdDel_Click"),
+        QStringLiteral("src/graduation/modXetTN.cpp\tsetGraduatedStatus"),
+        QStringLiteral("src/mainwindow/modMain.cpp\tChuyenDonvi"),
+        QStringLiteral("src/mainwindow/modMain.cpp\tChuyenLop"),
+        QStringLiteral("src/registration/modGhinhan.cpp\tBangKetqua"),
+        QStringLiteral("src/results/Conduct.cpp\tLuuRLTichluy"),
+        QStringLiteral("src/results/Conduct.cpp\tclearRow"),
+        QStringLiteral("src/results/Conduct.cpp\tsaveTable"),
+        QStringLiteral("src/shared/Cascade.cpp\tXoaGVHet"),
+        QStringLiteral("src/shared/Cascade.cpp\tXoaSVHet"),
+        QStringLiteral("src/shared/ListColumns.cpp\tSaveTable"),
+        QStringLiteral("src/shared/modFiles.cpp\tStorePhoto"),
+        QStringLiteral("src/students/StatusChange.cpp\tRecordGraduation"),
+        QStringLiteral("src/students/StatusChange.cpp\tResume"),
+        QStringLiteral("src/students/StatusChange.cpp\tsetStatus"),
+        QStringLiteral("src/students/StudentList.cpp\tSaveTable"),
+        QStringLiteral("src/students/StudentRecord.cpp\tDeleteSubRow"),
+        QStringLiteral("src/students/StudentRecord.cpp\twriteCopies"),
+        QStringLiteral("src/students/StudentRecord.cpp\twriteRecord"),
+        QStringLiteral("src/students/StudentRecord.cpp\twriteSubRow"),
+        QStringLiteral("src/teachers/TeacherList.cpp\tRenumber"),
+        QStringLiteral("src/teachers/TeacherList.cpp\tSaveTable"),
+        QStringLiteral("src/teachers/TeacherRecord.cpp\tSaveRecord"),
+        QStringLiteral("src/theses/modLuanvan.cpp\tBangHoidong"),
+        QStringLiteral("src/theses/modXetBaove.cpp\ttable"),
+    };
+    return owed;
+}
+
+// An entry that writes a person's row (a statement's table, or its lock)
+// and compares it with what a window showed or loaded must name the
+// person's identity it compares (the word "identity": the code with the
+// number, names and date of birth, or the key the program keeps); a figure
+// stored on its own, read under the lock, is no person as shown.
+QString identityProblem(const Entry &e, const QVector<WriteStatement> &statements)
+{
+    if (noSharedRow(e) || identityOwed().contains(e.file + QLatin1Char('\t') + e.routine))
+        return {};
+    bool person = false;
+    for (const QString &lock : e.locks)
+        person = person || personTable(lock);
+    for (const WriteStatement &s : statements)
+        person = person || personTable(s.table);
+    static const QRegularExpression asShown(QStringLiteral(R"(\b(?:shown|showed|loaded|stale)\b)"),
+                                            QRegularExpression::CaseInsensitiveOption);
+    if (!person || e.compares.startsWith(QLatin1String("nothing shown")) || !asShown.match(e.compares).hasMatch())
+        return {};
+    static const QRegularExpression identity(QStringLiteral(R"(\bidentit(?:y|ies)\b)"), QRegularExpression::CaseInsensitiveOption);
+    if (identity.match(e.compares).hasMatch())
+        return {};
+    return QStringLiteral("writes a person's row as shown, and its compares names no identity (the code with the number, "
+                          "names and date of birth as loaded): %1").arg(e.compares);
 }
 
 // What is wrong between the statements found and the entries: each problem
@@ -754,13 +1070,21 @@ QStringList audit(const QMap<Key, QVector<WriteStatement>> &writes, const QVecto
                 problems << QStringLiteral("%1 %2: no two-workstation test: write one and name it").arg(e.file, e.routine);
             else if (!tests.exists(t))
                 problems << QStringLiteral("%1 %2: no test %3 in tests/").arg(e.file, e.routine, t);
-            else if (!tests.reaches(t, e.routine))
+            else if (!tests.reaches(t, e.file, e.routine))
                 problems << QStringLiteral("%1 %2: test %3 does not run it").arg(e.file, e.routine, t);
         if (e.locks.contains(QLatin1String("none")))
             problems << QStringLiteral("%1 %2: no lock: take the owners' lock or name its kind").arg(e.file, e.routine);
         if (e.compares.isEmpty())
             problems << QStringLiteral("%1 %2: what it compares is not said").arg(e.file, e.routine);
         const auto w = writes.constFind(k);
+        if (w == writes.cend() && e.statements == 0) {
+            // A grid whose writes are all the grid save's over one table's
+            // columns: listed for what it compares.
+            const QString text = readText(sourceDir() + QLatin1Char('/') + e.file);
+            if (!text.contains(QStringLiteral("gridsave::Table %1(").arg(e.routine)) || !text.contains(QStringLiteral("columnsTable(")))
+                problems << QStringLiteral("%1 %2: listed with no write statements, it builds no grid save over columns").arg(e.file, e.routine);
+            continue;
+        }
         if (w == writes.cend()) {
             problems << QStringLiteral("%1 %2: listed with %3 write statements, it holds none")
                             .arg(e.file, e.routine).arg(e.statements);
@@ -778,6 +1102,8 @@ QStringList audit(const QMap<Key, QVector<WriteStatement>> &writes, const QVecto
                     problems << QStringLiteral("%1 %2: writes %3, whose lock rule is not among its locks %4 (line %5)")
                                     .arg(e.file, e.routine, s.table, e.locks.join(QLatin1Char(',')))
                                     .arg(s.line);
+        if (const QString why = identityProblem(e, *w); !why.isEmpty())
+            problems << QStringLiteral("%1 %2: %3").arg(e.file, e.routine, why);
     }
     for (auto it = writes.cbegin(); it != writes.cend(); ++it)
         if (!listed.contains(it.key()))
@@ -896,11 +1222,86 @@ TEST(Probe, Elsewhere) { elsewhere(); })src"));
         {"src/x/probe.cpp\tlisted\t1\tLop\tmissing\tx", "no two-workstation test: write one"},
         {"src/x/probe.cpp\tlisted\t1\tSinhvien\tProbe.TwoWorkstations\tx", "writes Lop, whose lock rule is not among its locks Sinhvien"},
         {"src/x/probe.cpp\tlisted\t1\tLop\tProbe.TwoWorkstations\t ", "what it compares is not said"},
+        {"src/x/probe.cpp\tlisted\t1\tSinhvien,Lop\tProbe.TwoWorkstations\tthe student's class as shown",
+         "its compares names no identity"},
     };
     for (const auto &w : wrong) {
         QStringList parsed;
         const QVector<Entry> e = parseInventory(QString::fromUtf8(w.entry) + rest, parsed);
         EXPECT_TRUE(audit(writes, e, tests).join(QLatin1Char('\n')).contains(QLatin1String(w.problem))) << w.entry;
+    }
+}
+
+// "The named test runs the routine" is read by the routine's symbol: a test
+// that runs one saveTable does not run another of that name, however it is
+// called; a call is followed as the compiler finds it.
+TEST(WriteInventory, ATestRunsTheRoutineOfItsSymbolNotEveryRoutineOfItsName)
+{
+    TestReach tests;
+    tests.add(QStringLiteral("src/conduct/Conduct.cpp"), QStringLiteral(R"src(namespace conduct {
+void saveTable() { exec("UPDATE Sinhvien SET DiemRL = ?"); }
+void save() { saveTable(); }
+})src"));
+    tests.add(QStringLiteral("src/majors/Majors.cpp"), QStringLiteral(R"src(namespace majors {
+void saveTable() { exec("UPDATE Sinhvien SET MaNG = ?"); }
+namespace { void clear() { exec("UPDATE Sinhvien SET MaNG = NULL"); } }
+void run() { clear(); }
+})src"));
+    tests.add(QStringLiteral("src/majors/frmMajors.h"), QStringLiteral(R"src(class ListWindow { public: void reload(); };
+class frmMajors : public ListWindow { public: void cmdLuu_Click(); };
+void ListWindow::reload() { majors::run(); }
+void frmMajors::cmdLuu_Click() { majors::saveTable(); reload(); })src"));
+    const struct {
+        const char *test;
+        bool conduct, majors, clear;
+    } cases[] = {
+        {"TEST(Probe, Qualified) { conduct::saveTable(); }", true, false, false},
+        {"TEST(Probe, ThroughItsNamespace) { conduct::save(); }", true, false, false},
+        {"using namespace majors;\nTEST(Probe, UsedWhole) { saveTable(); }", false, true, false},
+        {"TEST(Probe, BareOutsideBoth) { saveTable(); }", false, false, false},
+        {"TEST(Probe, AWindowMade) { frmMajors w; }", false, true, true},
+        {"TEST(Probe, AMemberThroughAnObject) { auto *w = open(); w->cmdLuu_Click(); } frmMajors *open();", false, true, true},
+        {"TEST(Probe, AnotherFilesAnonymousRoutine) { clear(); }", false, false, false},
+    };
+    for (const auto &c : cases) {
+        TestReach t = tests;
+        const QString source = QString::fromUtf8(c.test);
+        t.add(QStringLiteral("tests/x/probe_test.cpp"), source);
+        static const QRegularExpression name(QStringLiteral(R"(TEST\(Probe, (\w+)\))"));
+        const QString test = QStringLiteral("Probe.") + name.match(source).captured(1);
+        ASSERT_TRUE(t.exists(test)) << c.test;
+        EXPECT_EQ(t.reaches(test, QStringLiteral("src/conduct/Conduct.cpp"), QStringLiteral("saveTable")), c.conduct) << c.test;
+        EXPECT_EQ(t.reaches(test, QStringLiteral("src/majors/Majors.cpp"), QStringLiteral("saveTable")), c.majors) << c.test;
+        EXPECT_EQ(t.reaches(test, QStringLiteral("src/majors/Majors.cpp"), QStringLiteral("clear")), c.clear) << c.test;
+    }
+}
+
+// The scanner says what it cannot read: a quote or a comment that never
+// ends, braces that never close, a statement in a macro, a literal that
+// writes though no statement starts it.
+TEST(WriteInventory, WhatTheScannerCannotReadIsSaid)
+{
+    const struct {
+        const char *source;
+        const char *problem;
+    } cases[] = {
+        {"void f() { exec(\"UPDATE Lop SET Tenlop = ?\"); }", nullptr},
+        {"void f() { exec(\"UPDATE Lop SET Tenlop = ?); }", "a string that never ends"},
+        {"void f() { /* exec(\"UPDATE Lop SET Tenlop = ?\"); }", "a comment that never ends"},
+        {"void f() { if (x) { exec(\"UPDATE Lop SET Tenlop = ?\"); }", "braces never close"},
+        {"#define WIPE \"DELETE FROM Lop\"\nvoid f() { exec(WIPE); }", "a statement in a preprocessor line"},
+        {"void f() { exec(\"SELECT 1; DELETE FROM Lop\"); }", "a literal that writes"},
+        {"void f() { exec(R\"x(UPDATE Lop SET Tenlop = ?); }", "a raw string that never ends"},
+    };
+    for (const auto &c : cases) {
+        const QString source = QString::fromUtf8(c.source);
+        Scanner sc(source);
+        sc.run();
+        const QString said = (sc.problems + sc.statementProblems).join(QLatin1Char('|'));
+        if (!c.problem)
+            EXPECT_TRUE(said.isEmpty()) << c.source << ": " << said.toStdString();
+        else
+            EXPECT_TRUE(said.contains(QLatin1String(c.problem))) << c.source << ": " << said.toStdString();
     }
 }
 
@@ -967,11 +1368,37 @@ static_assert(!std::is_constructible_v<db::WriteScope, db::Connection &, const Q
 static_assert(!std::is_default_constructible_v<db::WriteScope> && !std::is_copy_constructible_v<db::WriteScope>);
 static_assert(!std::is_constructible_v<db::SchemaTransaction, db::Connection &, const QStringList &>);
 
+// The members of a class body, as its header declares them ("static ..." lines).
+QStringList staticMembers(const QString &header, const QString &klass)
+{
+    const qsizetype at = header.indexOf(QRegularExpression(QStringLiteral("\\bclass\\s+%1\\s*\\{").arg(klass)));
+    if (at < 0)
+        return {QStringLiteral("no class %1").arg(klass)};
+    int depth = 0;
+    qsizetype end = header.indexOf(QLatin1Char('{'), at);
+    for (; end < header.size(); ++end) {
+        depth += header[end] == QLatin1Char('{') ? 1 : header[end] == QLatin1Char('}') ? -1 : 0;
+        if (depth == 0)
+            break;
+    }
+    QStringList out;
+    static const QRegularExpression member(QStringLiteral(R"(^\s*static\b[^;]*;)"), QRegularExpression::MultilineOption);
+    for (const QRegularExpressionMatch &m : member.globalMatch(header.mid(at, end - at)))
+        out << m.captured(0).simplified();
+    return out;
+}
+
 // Only the shared machinery opens a scope: the scope's and the schema
 // transaction's friends are its routines, each defined once in the tree. A
 // file that defines one again, or a friend that went missing, fails here.
+// The scope has no static member: an explicit instantiation may name a
+// private one and so reach it from anywhere, while a constructor it cannot.
 TEST(WriteInventory, OnlyTheMachineryCanOpenAScope)
 {
+    EXPECT_EQ(staticMembers(readText(QDir(sourceDir()).filePath(QStringLiteral("src/shared/db/WriteGuard.h"))), QStringLiteral("WriteScope")),
+              QStringList());
+    EXPECT_EQ(staticMembers(QStringLiteral("class WriteScope {\n  static void cover(Connection &c);\n};"), QStringLiteral("WriteScope")),
+              QStringList{QStringLiteral("static void cover(Connection &c);")});
     const QStringList friends = scopeFriends();
     for (const char *f : {"gridsave::save", "gridsave::erase", "recordsave::requireAsLoaded", "db::lockedWrite",
                           "db::SchemaTransaction", "modSchema::Upgrade", "testkit::schemaChange"})
@@ -1042,7 +1469,10 @@ TEST(WriteInventory, EveryWriteStatementOfTheSourceIsListedWithItsLockAndItsTest
     ASSERT_FALSE(text.isEmpty()) << kInventory.toStdString();
     QStringList problems;
     const QVector<Entry> entries = parseInventory(text, problems);
-    problems += audit(sourceWrites(), entries, testsOfTheTree());
+    const TestReach reach = testsOfTheTree();
+    problems += audit(sourceWrites(), entries, reach);
+    // What the scanner could not read is said, never counted as nothing.
+    problems += reach.problems();
     EXPECT_TRUE(problems.isEmpty()) << problems.join(QLatin1Char('\n')).toStdString();
 }
 

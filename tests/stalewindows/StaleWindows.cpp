@@ -6,6 +6,8 @@
 #include "shared/controls/bmTxCombo.h"
 #include "shared/modFillbar.h"
 #include "shared/modMessage.h"
+#include "shared/db/Recordset.h"
+#include "testkit/Guard.h"
 #include "testkit/Refusal.h"
 
 #include <gtest/gtest.h>
@@ -14,10 +16,12 @@
 #include <QDate>
 #include <QElapsedTimer>
 #include <QPointer>
+#include <QScopeGuard>
 #include <QSet>
 #include <QThread>
 #include <QWidget>
 #include <memory>
+#include <optional>
 
 namespace stale {
 
@@ -173,6 +177,26 @@ int identityColumn(const bmSheet *g)
 QString identityOf(const bmSheet *g, int row, int col)
 {
     return g->CellText(row, col).trimmed() + QChar(0x1f) + g->CellData(row, col).trimmed();
+}
+
+// The first row the case may change and its column, as the save's protocol
+// picks them; 0 when there is none.
+int firstToChange(const Case &c, bmSheet *g, int *col)
+{
+    *col = c.col;
+    for (int k = 1; k <= g->Cols() && !c.caption.isEmpty() && !*col; ++k)
+        if (g->ColSaved(k) && g->ColCaption(k) == c.caption)
+            *col = k;
+    for (int r = 1; r <= g->Rows(); ++r) {
+        if (c.usable && !c.usable(g, r))
+            continue;
+        const int here = *col ? (g->CellEditable(r, *col) ? *col : 0) : firstEditable(g, r);
+        if (here) {
+            *col = here;
+            return r;
+        }
+    }
+    return 0;
 }
 
 } // namespace
@@ -361,19 +385,8 @@ QString runPress(Env &env, const Case &c, const std::function<void(QWidget *b)> 
     if (!ga)
         return QStringLiteral("no saved columns");
     // A's row and column, as the save's protocol picks them.
-    int col = c.col, row = 0;
-    for (int k = 1; k <= ga->Cols() && !c.caption.isEmpty() && !col; ++k)
-        if (ga->ColSaved(k) && ga->ColCaption(k) == c.caption)
-            col = k;
-    for (int r = 1; r <= ga->Rows() && !row; ++r) {
-        if (c.usable && !c.usable(ga, r))
-            continue;
-        const int here = col ? (ga->CellEditable(r, col) ? col : 0) : firstEditable(ga, r);
-        if (here) {
-            col = here;
-            row = r;
-        }
-    }
+    int col = 0;
+    const int row = firstToChange(c, ga, &col);
     if (!row)
         return QStringLiteral("no row to change (%1 rows)").arg(ga->Rows());
     const int idCol = identityColumn(ga);
@@ -420,6 +433,169 @@ QString runPress(Env &env, const Case &c, const std::function<void(QWidget *b)> 
             return shown(g, r, col) == kept ? QString()
                                             : QStringLiteral("A's value \"%1\" became \"%2\"").arg(kept, shown(g, r, col));
     return QStringLiteral("A's row (%1) is gone").arg(ga->CellText(row, idCol));
+}
+
+namespace {
+
+struct Holder {
+    bool student = true;
+    QString code, name; // the code and "Holot Ten" as stored
+};
+
+QString pickOne(Env &env, const QString &sql, const QString &code)
+{
+    return code.contains(QLatin1Char('\'')) ? QString() : env.pick(sql.arg(code));
+}
+
+// The student or teacher a row is: a cell whose text is a stored person's
+// code (a lookup's code names a value of the row, not the row).
+std::optional<Holder> holderOf(Env &env, const bmSheet *g, int row)
+{
+    for (int c = 1; c <= g->Cols(); ++c) {
+        const QString text = g->CellText(row, c).trimmed();
+        if (text.size() < 4 || g->ColDataType(c) == bmSheet::KindLookup)
+            continue;
+        for (bool student : {true, false}) {
+            const QString name = pickOne(env,
+                                         student ? QStringLiteral("SELECT Holot || ' ' || Ten FROM Sinhvien WHERE MaSV = '%1'")
+                                                 : QStringLiteral("SELECT Holot || ' ' || Ten FROM Giaovien WHERE MaGV = '%1'"),
+                                         text);
+            if (!name.trimmed().isEmpty())
+                return Holder{student, text, name.simplified()};
+        }
+    }
+    return std::nullopt;
+}
+
+// What is stored under the code, in the tables the person's lists write.
+QString storedUnder(const Holder &h)
+{
+    static const char *students[] = {"Sinhvien", "TongketHK", "TongketNH", "SinhvienLopHP", "Ketqua", "Hoidong", "Baove"};
+    QStringList rows;
+    const auto read = [&](const QString &table, const QString &key) {
+        const db::Recordset rs = gConnection.query(QStringLiteral("SELECT * FROM %1 WHERE %2 = ?").arg(table, key), {h.code});
+        for (int r = 0; r < rs.rowCount(); ++r) {
+            QStringList cells{table};
+            for (int c = 0; c < rs.fieldCount(); ++c)
+                cells << rs.at(r, c).toString();
+            rows << cells.join(QLatin1Char('|'));
+        }
+    };
+    if (h.student)
+        for (const char *t : students)
+            read(QLatin1String(t), QStringLiteral("MaSV"));
+    else
+        read(QStringLiteral("Giaovien"), QStringLiteral("MaGV"));
+    rows.sort();
+    return rows.join(QLatin1Char('\n'));
+}
+
+// Another workstation moves the holder away (a new code elsewhere) and
+// another person into his class or unit under his code. Returns the other
+// person's name (empty when none could be found) and sets undo to put both
+// back where they were, for the next case.
+QString takeCode(Env &env, const Holder &h, std::function<void()> *undo)
+{
+    const auto move = [](const QString &table, const QString &key, const QString &owner, const QString &from, const QString &to,
+                         const QString &in) {
+        testkit::seeded(gConnection, QStringLiteral("UPDATE %1 SET %2 = ?, %3 = ? WHERE %2 = ?").arg(table, key, owner), {to, in, from});
+    };
+    const QString table = h.student ? QStringLiteral("Sinhvien") : QStringLiteral("Giaovien");
+    const QString key = h.student ? QStringLiteral("MaSV") : QStringLiteral("MaGV");
+    const QString owner = h.student ? QStringLiteral("MaL") : QStringLiteral("MaDV");
+    const QString home = env.pick(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = '%4'").arg(owner, table, key, h.code));
+    const QString other = h.student ? env.pick(QStringLiteral("SELECT MIN(MaL) FROM Lop WHERE MaL <> '%1' AND MaL LIKE '%2%'").arg(home, home.left(1)))
+                                    : home;
+    // A student of the same level; a teacher of any other unit.
+    const QString taker = env.pick(QStringLiteral("SELECT MIN(%1) FROM %2 WHERE %3 <> '%4' AND %1 LIKE '%5%'")
+                                       .arg(key, table, owner, home, h.student ? h.code.left(1) : QString()));
+    if (other.isEmpty() || taker.isEmpty())
+        return {};
+    const QString takerHome = env.pick(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = '%4'").arg(owner, table, key, taker));
+    const QString name = env.pick(QStringLiteral("SELECT Holot || ' ' || Ten FROM %1 WHERE %2 = '%3'").arg(table, key, taker));
+    const QString moved = QLatin1Char('Z') + h.code.mid(1); // a code of the same length no one holds
+    move(table, key, owner, h.code, moved, other);
+    move(table, key, owner, taker, h.code, home);
+    *undo = [=] {
+        move(table, key, owner, h.code, taker, takerHome);
+        move(table, key, owner, moved, h.code, home);
+    };
+    return name.simplified();
+}
+
+} // namespace
+
+QString runReusedCode(Env &env, const Case &c, bool *ran)
+{
+    *ran = false;
+    const forms::Args args = c.args(env);
+    Window a(open(c.form, args)), b(open(c.form, args));
+    beginEdit(a.get());
+    bmSheet *ga = savedGrid(a.get()), *gb = savedGrid(b.get());
+    if (!ga || !gb)
+        return QStringLiteral("no saved columns");
+    int col = 0;
+    const int row = firstToChange(c, ga, &col);
+    if (!row)
+        return QStringLiteral("no row to change (%1 rows)").arg(ga->Rows());
+    const std::optional<Holder> shownHolder = holderOf(env, ga, row);
+    if (!shownHolder)
+        return {};
+    *ran = true;
+    const Holder &s = *shownHolder;
+    const QString v = c.value ? c.value(ga, row, col, 0) : kindValue(ga, row, col, 0);
+    if (c.set)
+        c.set(a.get(), ga, row, col, v);
+    else
+        setCell(ga, row, col, v);
+
+    std::function<void()> undo;
+    const QString taker = takeCode(env, s, &undo);
+    if (taker.isEmpty())
+        return QStringLiteral("nobody to take %1's code").arg(s.code);
+    const auto putBack = qScopeGuard([&undo] { undo(); });
+    const QString before = storedUnder(s);
+    QStringList wrong;
+    const auto refused = [&](const QString &what, qsizetype boxes, qsizetype notices, const QString &notDone) {
+        const QStringList seen = env.boxes().mid(boxes);
+        if (env.notices().size() > notices)
+            wrong << what + QStringLiteral(": done");
+        if (seen.isEmpty())
+            wrong << what + QStringLiteral(": nothing said");
+        else if (!testkit::isRefusal(seen.last(), s.name, notDone))
+            wrong << what + QStringLiteral(": not the refusal naming %1: %2").arg(s.name, seen.join(QLatin1Char('|')));
+        else if (taker != s.name && seen.last().contains(taker))
+            wrong << what + QStringLiteral(": names %1, who holds the code now").arg(taker);
+        if (storedUnder(s) != before)
+            wrong << what + QStringLiteral(": wrote onto %1").arg(taker);
+    };
+    qsizetype boxes = env.boxes().size(), notices = env.notices().size();
+    clickSave(a.get());
+    refused(QStringLiteral("save"), boxes, notices, refusal::notSaved());
+    ga->MarkLoaded();
+
+    // B's Delete with the row current; its question answered yes (and so its reload).
+    for (const char *name : {"cmdDel", "cmdXoa"}) {
+        auto *del = b->findChild<QAbstractButton *>(QLatin1String(name));
+        if (!del || !del->isEnabled())
+            continue;
+        gb->setCurrentCell(row, col);
+        env.answer(controls::AnsYes);
+        boxes = env.boxes().size();
+        notices = env.notices().size();
+        del->click();
+        settle(b.get());
+        env.answer(controls::AnsOK);
+        // The question, then the refusal; a Delete that asks nothing of these rows is no Delete of them.
+        if (env.boxes().size() > boxes + 1)
+            refused(QStringLiteral("delete"), boxes, notices, QString());
+        else if (storedUnder(s) != before)
+            wrong << QStringLiteral("delete: wrote onto %1").arg(taker);
+        break;
+    }
+    if (bmSheet *g = savedGrid(b.get()))
+        g->MarkLoaded();
+    return wrong.join(QStringLiteral("; "));
 }
 
 } // namespace stale

@@ -87,6 +87,16 @@ void runGrid(Env &env, const Case &c);
 QString runPress(Env &env, const Case &c, const std::function<void(QWidget *b)> &press,
                  const std::function<QWidget *(const forms::Args &args)> &loadB = {});
 
+// A code reused under a stale window: A and B are loaded; another
+// workstation moves the person of the row A changes (a student, a teacher)
+// out of his class or unit and another person in, who takes his code (as
+// the program's first free serial does); A's save, and B's Delete with that
+// row current, are refused, naming the person as A showed him, and nothing
+// stored under the code (the other person's record and rows) changes.
+// Returns what went wrong, empty when both held; *ran is false when the
+// window's rows name no person.
+QString runReusedCode(Env &env, const Case &c, bool *ran);
+
 // Types, as a user would, into the first cell of the grid the user may
 // change (a saved column's first); false when it has none.
 bool typeIntoFirstCell(bmSheet *grid);

@@ -27,6 +27,7 @@
 #include "shared/modFillbar.h"
 #include "shared/modMessage.h"
 #include "testkit/DoneNotices.h"
+#include "testkit/Guard.h"
 #include "testkit/SchemaTest.h"
 #include "testkit/TestDb.h"
 
@@ -701,7 +702,8 @@ protected:
             settle();
         }
         m_dialogs.stop();
-        db::writeguard::disable();
+        // The guard stays on, as the kit has it, for what the test runs next.
+        testkit::guardOn();
         EXPECT_TRUE(gConnection.open(settings()).isEmpty());
         return s;
     }
@@ -1134,7 +1136,8 @@ TEST_P(EveryButton, EveryMenuKeyOfTheMainWindowWritesThroughTheSharedSaves)
             closeOpened(shown);
         }
     }
-    db::writeguard::disable();
+    // The stale runs of the keys below run under the kit's guard.
+    testkit::guardOn();
     ASSERT_TRUE(w) << "a key closed the main window";
 
     // A key that writes through a list window of the main window (its Delete
@@ -1232,7 +1235,7 @@ TEST_P(EveryButton, AWindowWritingOutsideTheSavesIsCaught)
         scoped->setObjectName(QStringLiteral("cmdLuu"));
         QObject::connect(scoped, &QPushButton::clicked, [] {
             const db::WritePlan plan{QStringLiteral("probe"), {{QStringLiteral("Lop"), QStringList{gKeyLSH}}}, {}, {}};
-            db::lockedWrite(gConnection, plan, [] {}, [] {
+            db::lockedWrite(gConnection, plan, [] { gConnection.scalar(QStringLiteral("SELECT Tenlop FROM Lop WHERE MaL = ?"), {gKeyLSH}); }, [] {
                 gConnection.exec(QStringLiteral("UPDATE Lop SET Tenlop = Tenlop WHERE MaL = ?"), {gKeyLSH});
             });
         });
@@ -1311,8 +1314,9 @@ QWidget *staleProbe(const forms::Args &args, bool compared)
             }
             const gridsave::Row row = rows->loadedRow(r, {QStringLiteral("Ghichu")});
             const db::WritePlan plan{QStringLiteral("probe"), {{QStringLiteral("Phonghoc"), row.key}}, {}, {}};
-            // A re-check that compares nothing: blind.
-            db::lockedWrite(gConnection, plan, [] {}, [&] { table.remove(row); });
+            // A re-check that reads, but compares nothing of the row: blind.
+            db::lockedWrite(gConnection, plan, [] { gConnection.scalar(QStringLiteral("SELECT count(*) FROM Phonghoc")); },
+                            [&] { table.remove(row); });
         });
     });
     layout->addWidget(grid);

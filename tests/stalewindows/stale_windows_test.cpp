@@ -417,6 +417,30 @@ TEST_P(StaleWindows, EveryWindowThatSavesKeepsWhatAnotherWorkstationSaved)
     }
 }
 
+// Codes are reused at once: every stale list of the table above whose rows
+// are students or teachers, after the person of a row it shows has left and
+// another taken his code, refuses its save and its Delete naming the person
+// it showed, and writes nothing onto the other.
+TEST_P(StaleWindows, AStaleListNeverWritesOntoWhoeverTookACodeItShows)
+{
+    QStringList ran;
+    for (const Case &c : stale::cases()) {
+        // Grade entry has a save and a refusal of its own (gradeentry).
+        if (c.run || c.form.startsWith(QLatin1String("frmNhapdiem")))
+            continue;
+        SCOPED_TRACE(c.form.toStdString());
+        bool persons = false;
+        const QString wrong = stale::runReusedCode(env, c, &persons);
+        EXPECT_TRUE(wrong.isEmpty()) << c.form.toStdString() << ": " << wrong.toStdString();
+        if (persons)
+            ran << c.form;
+    }
+    for (const char *form : {"frmRenluyen", "frmDangkyCN", "frmXetTotnghiep", "frmXetTotnghiepThS", "frmDetai", "frmHoidong",
+                             "frmXetBaoveLV", "frmBangTN", "frmChucvu", "frmChucvuLopHP", "frmTongketHK", "frmXetHocvu",
+                             "frmHocbongHK", "frmDangkyKhoiluong", "frmXetThi", "frmHoanthi", "frmDS", "frmDSGV"})
+        EXPECT_TRUE(ran.contains(QLatin1String(form))) << form << " lists no person";
+}
+
 CAD_DB_TEST(StaleWindows);
 
 } // namespace

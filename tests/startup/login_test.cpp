@@ -198,8 +198,9 @@ TEST_P(Login, FirstAdministratorIsMadeFromWhatIsTyped)
 }
 
 // A new database with teachers: a first administrator named like a teacher's
-// login (in another case, with blanks) is refused in the window, which stays
-// for another name; nothing is made until then.
+// login (in another case, with blanks) is refused in the window before it
+// asks to create him, and the window stays for another name; nothing is
+// made until then.
 TEST_P(Login, AFirstAdministratorNamedLikeATeachersLoginIsRefusedAndTheWindowStays)
 {
     teacher(QStringLiteral("CDM001"), QStringLiteral("gv.an"), HashPassword(QStringLiteral("gv-pass")));
@@ -210,8 +211,7 @@ TEST_P(Login, AFirstAdministratorNamedLikeATeachersLoginIsRefusedAndTheWindowSta
     w.txtPass->setText(QStringLiteral("Mật khẩu 1"));
     answer = controls::AnsYes;
     w.cmdLogin->click();
-    ASSERT_EQ(messages.size(), 2) << messages.join(QLatin1Char('|')).toStdString(); // the question, then the refusal
-    EXPECT_EQ(messages.at(1), QStringLiteral("Tên user trùng với mã giáo viên."));
+    EXPECT_EQ(messages, QStringList{QStringLiteral("Tên user trùng với mã giáo viên.")}); // no question asked first
     EXPECT_FALSE(closed);
     EXPECT_EQ(w.result(), 0);
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM Users")), 0);

@@ -14,6 +14,7 @@
 #include "testkit/Tools.h"
 
 #include <gtest/gtest.h>
+#include <QScopeGuard>
 #include <QTest>
 #include <memory>
 
@@ -244,6 +245,41 @@ TEST_P(UserColumns, AColumnDroppedAndOneAddedElsewhereShowAtTheNextLoad)
     ASSERT_TRUE(conn().open(settings()).isEmpty());
     list.LoadDanhsach();
     EXPECT_EQ(list.Grid->Rows(), 1);
+}
+
+// Another workstation drops a column while the list reloads, between the
+// read of its column set and of its rows: the list shows its rows without
+// the column, never an error and an empty list.
+TEST_P(UserColumns, AColumnDroppedElsewhereDuringAReloadIsSimplyNotShown)
+{
+    student(QStringLiteral("C23CNT01_001"), QStringLiteral("Nguyễn Văn"), QStringLiteral("An"), 1);
+    auto setup = open();
+    setup->cmdAdd_Click();
+    fill(*setup, 1, QStringLiteral("Sở thích"), QStringLiteral("nvarchar(250)"), QStringLiteral("90"), QStringLiteral("0"));
+    ASSERT_TRUE(setup->cmdSave_Click()) << boxes.texts.join(QLatin1Char('|')).toStdString();
+    frmDS list;
+    list.SetupGrid();
+    list.LoadDanhsach();
+    ASSERT_GT(list.Grid->ColIndex(QStringLiteral("Fld01")), 0);
+
+    auto b = openSecond();
+    bool dropped = false;
+    db::testing::beforeStatement() = [&](db::Connection &c, const QString &sql) {
+        if (dropped || &c != &gConnection || !sql.contains(QLatin1String("FROM Sinhvien S LEFT JOIN Lop")))
+            return;
+        dropped = true;
+        const testkit::Seeding seed("another workstation's column editor");
+        b->exec(QStringLiteral("ALTER TABLE Sinhvien DROP COLUMN Fld01"));
+        b->exec(QStringLiteral("DELETE FROM TabCfg2 WHERE FldName = 'Fld01'"));
+    };
+    const auto unhook = qScopeGuard([] { db::testing::beforeStatement() = nullptr; });
+    boxes.texts.clear();
+    list.LoadDanhsach();
+    ASSERT_TRUE(dropped);
+    EXPECT_EQ(boxes.texts, QStringList());
+    EXPECT_EQ(list.Grid->ColIndex(QStringLiteral("Fld01")), 0);
+    ASSERT_EQ(list.Grid->Rows(), 1);
+    EXPECT_EQ(list.Grid->CellText(1, list.Grid->ColIndex(QStringLiteral("Ten"))), QStringLiteral("An"));
 }
 
 TEST(ColumnChooser, ShowsAndHidesColumnsAndRowsOnOk)

@@ -1,7 +1,8 @@
 // Two workstations holding one record in their record windows, loaded before
 // either saves, for every window of the record-form family: a save over a
-// record changed elsewhere is refused with the window's message and can be
-// reloaded; a record deleted elsewhere is not brought back; Delete of a new
+// record changed elsewhere is refused with the window's message, naming the
+// fields that changed, and can be reloaded; a record deleted elsewhere is not
+// brought back, and its window never shows another record; Delete of a new
 // record never saved deletes nothing; after the group's last record is
 // deleted the window is in add mode, and its save never overwrites a record
 // another workstation stored under the code it shows.
@@ -10,11 +11,14 @@
 #include "shared/FormRegistry.h"
 #include "shared/Globals.h"
 #include "shared/RecordForm.h"
+#include "shared/controls/MessageBox.h"
 #include "shared/modHoso.h"
 #include "students/StudentRecord.h"
 #include "teachers/TeacherRecord.h"
+#include "testkit/Guard.h"
 
 #include <QLineEdit>
+#include <QTest>
 #include <memory>
 
 namespace stale_records_test {
@@ -60,11 +64,12 @@ protected:
         if (QLatin1String(m.table) == QLatin1String("Giaovien")) {
             const QString code = m.group + QStringLiteral("%1").arg(serial, 3, 10, QLatin1Char('0'));
             row("Giaovien", {{"MaGV", code}, {"MaDV", m.group}, {"Holot", QStringLiteral("Lê")}, {"Ten", ten}, {"TT", serial},
-                             {"Hoten", QStringLiteral("Lê ") + ten}});
+                             {"Hoten", QStringLiteral("Lê ") + ten}, {"Maso", QStringLiteral("GV%1").arg(serial)}});
             return code;
         }
         const QString code = m.group + QStringLiteral("_%1").arg(serial, 3, 10, QLatin1Char('0'));
-        student(code, QStringLiteral("Lê"), ten, serial);
+        // Numbered: a mended name is the same person, who reloads.
+        student(code, QStringLiteral("Lê"), ten, serial, 0, QStringLiteral("2300%1").arg(serial));
         return code;
     }
     // A window of the member on the record (none: a new record of the group).
@@ -149,23 +154,83 @@ TEST_P(StaleRecordWindows, ARecordDeletedElsewhereIsNotBroughtBack)
         SCOPED_TRACE(m.form);
         const QString first = stored(m, 1, QStringLiteral("An")), second = stored(m, 2, QStringLiteral("Bình"));
         auto a = open(m, first), b = open(m, first);
+        // Shown, to see it close; kept, to look at it after.
+        a->setAttribute(Qt::WA_DeleteOnClose, false);
+        a->show();
         b->cmdDel_Click();
         ASSERT_EQ(rows(m), 1);
         rename(*a, QStringLiteral("Lê Cường"));
         boxes.texts.clear();
         boxes.answer = false;
         EXPECT_FALSE(a->cmdSave_Click());
-        EXPECT_TRUE(boxes.saw(QStringLiteral("vừa bị xóa ở máy khác hoặc cửa sổ khác"))) << boxes.texts.join(QLatin1Char('|')).toStdString();
+        // Named as the window showed him, never by his key.
+        const QString said = boxes.texts.join(QLatin1Char('|'));
+        EXPECT_TRUE(said.contains(QStringLiteral("Lê An vừa bị xóa ở máy khác hoặc cửa sổ khác"))) << said.toStdString();
+        EXPECT_FALSE(said.contains(first)) << said.toStdString();
         EXPECT_EQ(rows(m), 1);
         EXPECT_EQ(conn().scalar(QStringLiteral("SELECT count(*) FROM QTHoctap")).toInt(), 0);
-        // Its Delete deletes nothing either; Yes shows the group as it is now.
+        // Nạp lại (Delete refused as well): nothing stored to show, so the
+        // window empties and closes, never showing the group's next record.
         boxes.answer = true;
         a->cmdDel_Click();
         EXPECT_EQ(rows(m), 1);
-        EXPECT_EQ(a->code(), second);
+        EXPECT_TRUE(a->code().isEmpty());
+        EXPECT_TRUE(a->txtHoten->text().isEmpty());
         EXPECT_EQ(a->navigation(), QStringList{second});
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !a->isVisible(); }, 2000));
         clear(m);
     }
+}
+
+TEST_P(StaleRecordWindows, TheRefusalNamesTheFieldsChangedElsewhere)
+{
+    for (const Member &m : kMembers) {
+        SCOPED_TRACE(m.form);
+        const QString code = stored(m, 1, QStringLiteral("An"));
+        auto a = open(m, code);
+        // Another workstation changed the birthplace, out of the user's sight.
+        testkit::seeded(conn(), QStringLiteral("UPDATE %1 SET Noisinh = 'Huế' WHERE %2 = ?").arg(QLatin1String(m.table), QLatin1String(m.key)),
+                        {code});
+        rename(*a, QStringLiteral("Lê Cường"));
+        boxes.texts.clear();
+        boxes.answer = false;
+        EXPECT_FALSE(a->cmdSave_Click());
+        EXPECT_TRUE(boxes.saw(QStringLiteral("Lê An (Nơi sinh) vừa được sửa ở máy khác hoặc cửa sổ khác")))
+            << boxes.texts.join(QLatin1Char('|')).toStdString();
+        clear(m);
+    }
+}
+
+// Nạp lại on a record that was changed, then deleted before the reload:
+// the window says it is gone and closes, showing nobody else.
+TEST_P(StaleRecordWindows, ARecordDeletedBeforeItsReloadClosesItsWindow)
+{
+    const Member &m = kMembers[0];
+    const QString first = stored(m, 1, QStringLiteral("An"));
+    stored(m, 2, QStringLiteral("Bình"));
+    auto a = open(m, first);
+    a->setAttribute(Qt::WA_DeleteOnClose, false);
+    a->show();
+    testkit::seeded(conn(), QStringLiteral("UPDATE Sinhvien SET Noisinh = 'Huế' WHERE MaSV = ?"), {first});
+    rename(*a, QStringLiteral("Lê Cường"));
+    // The student is deleted elsewhere while the refusal waits for its answer.
+    QStringList said;
+    const controls::MessageHandler before = controls::setMessageHandler([&](const controls::MessageRequest &r) {
+        said << r.text;
+        if ((r.flags & 7) != controls::MsgReloadCancel)
+            return int(controls::AnsOK);
+        const studentrecord::FieldSet &fields = studentrecord::UndergraduateFields();
+        studentrecord::DeleteRecord(first, studentrecord::SnapshotOf(studentrecord::LoadRecord(first), fields), fields);
+        return int(controls::AnsYes);
+    });
+    EXPECT_FALSE(a->cmdSave_Click());
+    controls::setMessageHandler(before);
+    ASSERT_EQ(said.size(), 2) << said.join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(said.at(1).contains(QStringLiteral("Lê An vừa bị xóa ở máy khác hoặc cửa sổ khác"))) << said.at(1).toStdString();
+    EXPECT_TRUE(a->code().isEmpty());
+    EXPECT_TRUE(a->txtHoten->text().isEmpty());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !a->isVisible(); }, 2000));
+    clear(m);
 }
 
 TEST_P(StaleRecordWindows, DeleteOfANewRecordNeverSavedDeletesNothing)

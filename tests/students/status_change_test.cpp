@@ -7,12 +7,14 @@
 #include "shared/Globals.h"
 #include "shared/RecordSave.h"
 #include "shared/controls/bmTxCombo.h"
+#include "shared/db/Recordset.h"
 #include "students/frmTinhtrang.h"
 
 #include <gtest/gtest.h>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
+#include <functional>
 #include <memory>
 
 namespace status_change_test {
@@ -288,6 +290,84 @@ TEST_P(StatusChange, AStudentChangedOrDeletedElsewhereIsRefusedAndNotWritten)
     EXPECT_EQ(w->txtLydoBL->text(), QStringLiteral("Gia đình"));
     w->cmdOk_Click();
     EXPECT_TRUE(gDongY);
+}
+
+// Another workstation moves An out of his class and Khác into it, who takes
+// An's code. A dialog opened on An before that writes nothing, for An or for
+// Khác, from any of its four entries: it names An as it showed him, and its
+// Nạp lại closes it rather than show Khác under An's dialog.
+TEST_P(StatusChange, ADialogOnAStudentWhoseCodeAnotherTookRefusesEveryEntry)
+{
+    struct Case {
+        const char *name;
+        int status; // An's, when the dialog opens
+        std::function<void(frmTinhtrang &)> act;
+    };
+    const Case cases[] = {
+        {"leave", 0, [](frmTinhtrang &w) {
+             fillLeave(w);
+             w.cmdOk_Click();
+         }},
+        {"drop-out", 0, [](frmTinhtrang &w) {
+             w.TabClick(2);
+             w.txtQuyetdinhTH->setText(QStringLiteral("QĐ 16"));
+             w.licBatdauTH->setText(QStringLiteral("01/09/2024"));
+             term(w.cboHKBatdauTH, "241");
+             w.txtLydoTH->setText(QStringLiteral("Ốm"));
+             w.cmdOk_Click();
+         }},
+        {"graduation", 3, [](frmTinhtrang &w) {
+             w.txtSohieubang->setText(QStringLiteral("B002"));
+             w.txtSoQD->setText(QStringLiteral("QĐ-TN 10"));
+             w.licNgaykyQD->setText(QStringLiteral("30/06/2027"));
+             term(w.cboHKBatdauTN, "262");
+             w.cmdOk_Click();
+         }},
+        {"cancel", 2, [](frmTinhtrang &w) { w.cmdDel_Click(); }},
+        {"resume", 1, [](frmTinhtrang &w) {
+             w.licBatdauBL->setText(QStringLiteral("01/09/2024"));
+             term(w.cboHKBatdauBL, "241");
+             w.licHoctiepBL->setText(QStringLiteral("01/09/2025"));
+             term(w.cboHKHoctiepBL, "251");
+             w.pickClass = [] { return QStringLiteral("C24CNT01"); };
+             w.cmdHoctiep_Click();
+         }},
+    };
+    const auto stored = [this] {
+        QStringList out;
+        const db::Recordset rs = conn().query(QStringLiteral("SELECT MaSV, MaL, Tinhtrang, Holot, Ten, QD, Sohieu FROM Sinhvien ORDER BY MaSV"));
+        for (int r = 0; r < rs.rowCount(); ++r) {
+            QStringList cells;
+            for (int c = 0; c < rs.fieldCount(); ++c)
+                cells << rs.at(r, c).toString();
+            out << cells.join(QLatin1Char('|'));
+        }
+        return out.join(QLatin1Char('/')) + QStringLiteral(" history %1").arg(count(QStringLiteral("SELECT count(*) FROM QTHoctap")));
+    };
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.name);
+        conn().begin();
+        // Both reviewed as graduates: the graduation's own check passes for whoever holds the code.
+        testkit::seeded(conn(), QStringLiteral("UPDATE Sinhvien SET Totnghiep = 1"));
+        testkit::seeded(conn(), QStringLiteral("UPDATE Sinhvien SET Tinhtrang = ? WHERE MaSV = 'C23CNT01_001'"), {k.status});
+        auto w = open();
+        w->show();
+        testkit::seeded(conn(), QStringLiteral("UPDATE Sinhvien SET MaSV = 'C22CNT01_001', MaL = 'C22CNT01' WHERE MaSV = 'C23CNT01_001'"));
+        testkit::seeded(conn(), QStringLiteral("UPDATE Sinhvien SET MaSV = 'C23CNT01_001', MaL = 'C23CNT01' WHERE MaSV = 'C24CNT01_001'"));
+        const QString before = stored();
+        boxes.texts.clear();
+        boxes.answer = true;
+        gDongY = false;
+        k.act(*w);
+        ASSERT_FALSE(boxes.texts.isEmpty());
+        const QString refusal = boxes.texts.last();
+        EXPECT_TRUE(testkit::isRefusal(refusal, QStringLiteral("Tình trạng của sinh viên Nguyễn Văn An"))) << refusal.toStdString();
+        EXPECT_FALSE(refusal.contains(QStringLiteral("Khác"))) << refusal.toStdString();
+        EXPECT_FALSE(gDongY);
+        EXPECT_EQ(stored(), before);
+        EXPECT_FALSE(w->isVisible()) << "Nạp lại shows whoever holds the code now";
+        conn().rollback();
+    }
 }
 
 // A cancel pressed in a dialog opened before another workstation changed the

@@ -91,6 +91,21 @@ TEST_P(StudentCards, CardsFollowTheirLayoutAndSettings)
     const float left = band.band->x;
     const float right = pages.first().width - band.band->x - band.band->width;
     EXPECT_NEAR(left, right, 1.0);
+    // Every text stands inside its card's rounded frame and clear of it (the motto used to end on it).
+    QVector<QRectF> frames;
+    for (const report::PlacedControl &c : report::placedControls(pages.first()))
+        if (c.control->type() == report::ControlType::Rectangle && static_cast<const report::Rectangle *>(c.control)->cornerRadius > 0)
+            frames << c.rect;
+    ASSERT_EQ(frames.size(), 5);
+    for (const report::PlacedControl &c : report::placedControls(pages.first())) {
+        const auto *l = static_cast<const report::Label *>(c.control);
+        if (c.control->type() != report::ControlType::Label || l->caption.trimmed().isEmpty())
+            continue;
+        const auto frame = std::find_if(frames.cbegin(), frames.cend(), [&](const QRectF &f) { return f.contains(c.rect.center()); });
+        ASSERT_NE(frame, frames.cend()) << l->caption.toStdString();
+        EXPECT_GE(c.rect.left(), frame->left() + 59) << l->caption.toStdString();
+        EXPECT_LE(c.rect.right(), frame->right() - 59) << l->caption.toStdString();
+    }
     // A student without a number or a birth date gets a single space (the log trims its note).
     EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM Nhatky WHERE Ghichu = ?"),
                     {QStringLiteral("Nguyễn Văn Số5 - CNTT 2023 A -")}),

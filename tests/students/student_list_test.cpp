@@ -229,8 +229,8 @@ TEST_P(StudentList, NewRowsAreSavedWithCodesHistoryLogAndTotal)
     set(*w, 3, "DiemUt", QStringLiteral("0.5"));
     const int dt = w->Grid->ColIndex(QStringLiteral("MaDT"));
     w->Grid->SetCell(3, dt, QStringLiteral("Kinh"), QStringLiteral("01"));
-    // Reordered before saving: the order is the order save's to write, the
-    // rows not changed are not written.
+    // Reordered before saving: a save that adds a student stores the list's
+    // order as shown with him.
     modGrid::DoiCotGrid(w->Grid, 1, 2);
 
     ASSERT_TRUE(w->Save());
@@ -252,8 +252,8 @@ TEST_P(StudentList, NewRowsAreSavedWithCodesHistoryLogAndTotal)
     // Without the third subject there is no total, whatever the points.
     EXPECT_TRUE(rs[QStringLiteral("Tong")].isNull());
     EXPECT_EQ(rs[QStringLiteral("Tinhtrang")].toInt(), 0);
-    EXPECT_EQ(count(QStringLiteral("SELECT TT FROM Sinhvien WHERE MaSV = 'C23CNT01_003'")), 2);
-    EXPECT_EQ(count(QStringLiteral("SELECT TT FROM Sinhvien WHERE MaSV = 'C23CNT01_001'")), 1);
+    EXPECT_EQ(count(QStringLiteral("SELECT TT FROM Sinhvien WHERE MaSV = 'C23CNT01_003'")), 1);
+    EXPECT_EQ(count(QStringLiteral("SELECT TT FROM Sinhvien WHERE MaSV = 'C23CNT01_001'")), 2);
     // A student without marks keeps no total.
     EXPECT_TRUE(value(QStringLiteral("SELECT Tong FROM Sinhvien WHERE MaSV = 'C23CNT01_003'")).isNull());
     EXPECT_EQ(value(QStringLiteral("SELECT Noidung || '/' || Ghichu FROM QTHoctap WHERE MaSV = 'C23CNT01_002'")).toString(),
@@ -263,7 +263,7 @@ TEST_P(StudentList, NewRowsAreSavedWithCodesHistoryLogAndTotal)
 
     // A saved row saved again is updated, not inserted, and logs nothing.
     set(*w, 3, "Ten", QStringLiteral("Đạt"));
-    ASSERT_TRUE(w->Save());
+    ASSERT_TRUE(w->Save()) << boxes.texts.join(QLatin1Char('|')).toStdString();
     EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM Sinhvien")), 3);
     EXPECT_EQ(value(QStringLiteral("SELECT Ten FROM Sinhvien WHERE MaSV = 'C23CNT01_002'")).toString(), QStringLiteral("Đạt"));
     EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM Nhatky")), 1);
@@ -381,12 +381,15 @@ TEST_P(StudentList, ACodeTakenMeanwhileIsReplacedNotOverwritten)
     w->ThemHoso();
     set(*w, 1, "Holot", QStringLiteral("Vũ"));
     set(*w, 1, "Ten", QStringLiteral("Lan"));
-    // Another workstation stores a student under the same code first.
+    // Another workstation stores a student under the same code, at the first place, first.
     student(QStringLiteral("C23CNT01_001"), QStringLiteral("Khác"), QStringLiteral("Người"), 1);
     ASSERT_TRUE(w->Save());
     EXPECT_EQ(value(QStringLiteral("SELECT Ten FROM Sinhvien WHERE MaSV = 'C23CNT01_001'")).toString(), QStringLiteral("Người"));
-    EXPECT_EQ(value(QStringLiteral("SELECT Ten FROM Sinhvien WHERE MaSV = 'C23CNT01_002'")).toString(), QStringLiteral("Lan"));
-    EXPECT_EQ(cell(*w, 1, "MaSV"), QStringLiteral("C23CNT01_002"));
+    EXPECT_EQ(value(QStringLiteral("SELECT Ten || ':' || TT FROM Sinhvien WHERE MaSV = 'C23CNT01_002'")).toString(), QStringLiteral("Lan:2"));
+    // Said, and the list shows both as stored.
+    ASSERT_EQ(boxes.texts.size(), 1);
+    EXPECT_TRUE(boxes.texts.first().startsWith(QStringLiteral("Đã lưu, nhưng "))) << boxes.texts.first().toStdString();
+    EXPECT_EQ(cell(*w, 2, "MaSV"), QStringLiteral("C23CNT01_002"));
 }
 
 TEST_P(StudentList, PastedRowsGetCodesNumbersAndLookupCodes)
@@ -505,29 +508,60 @@ TEST_P(StudentList, AnOrderSaveNumbersTheShownStudentsAroundTheHiddenOnes)
     EXPECT_TRUE(boxes.texts.isEmpty());
 }
 
-// Two workstations add a student to one class, each from a list showing the
-// same rows, beside a student the lists do not show: each new student takes
-// a place no other student of the class holds.
-TEST_P(StudentList, StudentsAddedToOneClassFromTwoListsTakeDistinctPlaces)
+// A new student takes the place his list shows him at, the students below
+// him moving down in the same save, around a student the list does not show
+// (who keeps his place). Two lists adding at once never give two students one
+// place; the later save says which of its students could not be where shown.
+TEST_P(StudentList, ANewStudentTakesThePlaceShownAndTwoListsNeverShareOne)
 {
-    student(QStringLiteral("C23CNT01_001"), QStringLiteral("Nguyễn Văn"), QStringLiteral("An"), 1);
-    student(QStringLiteral("C23CNT01_002"), QStringLiteral("Trần"), QStringLiteral("Bình"), 2, 2);
-    auto a = open();
-    auto b = open();
-    for (frmDS *w : {a.get(), b.get()}) {
-        ASSERT_EQ(w->Grid->Rows(), 1);
-        w->ThemHoso();
-        set(*w, 2, "Holot", QStringLiteral("Vũ"));
-        set(*w, 2, "Ten", w == a.get() ? QStringLiteral("Lan") : QStringLiteral("Mai"));
-        w->Grid->SetCell(2, w->Grid->ColIndex(QStringLiteral("MaDT")), QStringLiteral("Kinh"), QStringLiteral("01"));
+    const struct Case {
+        const char *name;
+        int aAt, bAt; // the row each list's new student is moved to (0: A adds none)
+        const char *stored, *named;
+    } cases[] = {
+        {"one list, moved up", 0, 2, "An:1|Bình:2|Mai:3|Cường:4", ""},
+        {"both at the end", 3, 3, "An:1|Bình:2|Cường:3|Lan:4|Mai:5", "Mai"},
+        {"the later one moved to the top", 3, 1, "Mai:1|Bình:2|An:3|Lan:4|Cường:5", "Cường"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        testkit::seeded(conn(), QStringLiteral("DELETE FROM QTHoctap"));
+        testkit::seeded(conn(), QStringLiteral("DELETE FROM Sinhvien"));
+        student(QStringLiteral("C23CNT01_001"), QStringLiteral("Nguyễn Văn"), QStringLiteral("An"), 1);
+        student(QStringLiteral("C23CNT01_002"), QStringLiteral("Trần"), QStringLiteral("Bình"), 2, 2);
+        student(QStringLiteral("C23CNT01_003"), QStringLiteral("Lê"), QStringLiteral("Cường"), 3);
+        auto a = open();
+        auto b = open();
+        const auto add = [this](frmDS &w, const QString &name, int to) {
+            w.ThemHoso();
+            const int r = w.Grid->Rows();
+            set(w, r, "Holot", QStringLiteral("Vũ"));
+            set(w, r, "Ten", name);
+            w.Grid->SetCell(r, w.Grid->ColIndex(QStringLiteral("MaDT")), QStringLiteral("Kinh"), QStringLiteral("01"));
+            w.Grid->setRow(r);
+            while (w.Grid->Row() > to)
+                w.cmdPrev_Click();
+        };
+        if (c.aAt > 0) {
+            add(*a, QStringLiteral("Lan"), c.aAt);
+            ASSERT_TRUE(a->Save());
+        }
+        add(*b, QStringLiteral("Mai"), c.bAt);
+        boxes.texts.clear();
+        ASSERT_TRUE(b->Save());
+        QStringList places;
+        conn().forEach(QStringLiteral("SELECT Ten, TT FROM Sinhvien ORDER BY TT, Ten"), {}, [&places](const QSqlQuery &q) {
+            places << q.value(0).toString() + QLatin1Char(':') + q.value(1).toString();
+        });
+        EXPECT_EQ(places.join(QLatin1Char('|')), QString::fromUtf8(c.stored));
+        if (*c.named) {
+            ASSERT_EQ(boxes.texts.size(), 1);
+            EXPECT_TRUE(boxes.texts.first().startsWith(QStringLiteral("Đã lưu, nhưng ")) && boxes.texts.first().contains(QString::fromUtf8(c.named)))
+                << boxes.texts.first().toStdString();
+        } else {
+            EXPECT_EQ(boxes.texts, QStringList{});
+        }
     }
-    ASSERT_TRUE(a->Save());
-    ASSERT_TRUE(b->Save());
-    QStringList places;
-    conn().forEach(QStringLiteral("SELECT Ten, TT FROM Sinhvien ORDER BY TT, Ten"), {}, [&places](const QSqlQuery &q) {
-        places << q.value(0).toString() + QLatin1Char(':') + q.value(1).toString();
-    });
-    EXPECT_EQ(places, (QStringList{QStringLiteral("An:1"), QStringLiteral("Bình:2"), QStringLiteral("Lan:3"), QStringLiteral("Mai:4")}));
 }
 
 TEST_P(StudentList, OrderSaveAndWholeListDelete)
@@ -633,7 +667,7 @@ TEST_P(StudentList, OneStudentsDeleteRefusesARecordChangedElsewhere)
     auto w = open();
     testkit::seeded(conn(), QStringLiteral("UPDATE Sinhvien SET Holot = 'Trần' WHERE MaSV = 'C23CNT01_001'"));
     EXPECT_FALSE(w->XoaSV(QStringLiteral("C23CNT01_001")));
-    EXPECT_TRUE(boxes.saw(QStringLiteral("vừa được sửa hoặc xóa ở máy khác")));
+    EXPECT_TRUE(boxes.saw(QStringLiteral("ở máy khác hoặc cửa sổ khác")));
     EXPECT_EQ(value(QStringLiteral("SELECT Holot FROM Sinhvien WHERE MaSV = 'C23CNT01_001'")).toString(), QStringLiteral("Trần"));
     // Deleted elsewhere meanwhile: refused too, never reported as done.
     testkit::seeded(conn(), QStringLiteral("DELETE FROM Sinhvien WHERE MaSV = 'C23CNT01_002'"));
@@ -666,7 +700,8 @@ TEST_P(StudentList, AStaleEditOfAMovedStudentIsRefusedAsChangedElsewhere)
     boxes.texts.clear();
     EXPECT_FALSE(a->Save());
     ASSERT_EQ(boxes.texts.size(), 1) << boxes.texts.join(QLatin1Char('|')).toStdString();
-    EXPECT_TRUE(boxes.texts.at(0).contains(QStringLiteral("Nguyễn Văn Ân (CNT2301)"))) << boxes.texts.at(0).toStdString();
+    // Named as the list showed him, before the user's edit.
+    EXPECT_TRUE(boxes.texts.at(0).contains(QStringLiteral("Nguyễn Văn An (CNT2301)"))) << boxes.texts.at(0).toStdString();
     EXPECT_TRUE(boxes.texts.at(0).contains(QStringLiteral("ở máy khác hoặc cửa sổ khác"))) << boxes.texts.at(0).toStdString();
     EXPECT_TRUE(boxes.texts.at(0).contains(listwin::ReloadNowQuestion())) << boxes.texts.at(0).toStdString();
     EXPECT_TRUE(a->DaSua()) << "No keeps the edit";

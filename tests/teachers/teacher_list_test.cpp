@@ -3,12 +3,14 @@
 // the paste of look-up names, the checks and the deletes that refuse a
 // teacher something still names.
 #include "TeachersDb.h"
+#include "testkit/Refusal.h"
 #include "testkit/SavedRows.h"
 
 #include "lists/UserColumns.h"
 #include "mainwindow/modMain.h"
 #include "shared/Globals.h"
 #include "shared/ListWindow.h"
+#include "shared/StaleRefusal.h"
 #include "shared/controls/MessageBox.h"
 #include "shared/controls/bmSheet.h"
 #include "shared/controls/bmTxCombo.h"
@@ -218,7 +220,8 @@ TEST_P(TeacherList, NewTeacherIsInsertedAndNeverWrittenOverAStoredOne)
     set(*w, 2, "Holot", QStringLiteral("Phạm Minh"));
     set(*w, 2, "Ten", QStringLiteral("Đức"));
     // Another workstation stores KTO_002 before this list is saved: the new
-    // teacher takes the next code and a place past the one it does not show.
+    // teacher takes the next code and the place the list shows him at; the
+    // teacher the list does not show keeps his.
     teacher(QStringLiteral("KTO_002"), QStringLiteral("Võ"), QStringLiteral("Hải"), 5);
 
     ASSERT_TRUE(w->Save()) << boxes.texts.join(QLatin1Char('|')).toStdString();
@@ -226,7 +229,8 @@ TEST_P(TeacherList, NewTeacherIsInsertedAndNeverWrittenOverAStoredOne)
     EXPECT_EQ(value(QStringLiteral("SELECT Ten FROM Giaovien WHERE MaGV = 'KTO_002'")).toString(), QStringLiteral("Hải"));
     EXPECT_EQ(value(QStringLiteral("SELECT MaDV || '|' || Hoten || '|' || TT || '|' || Viettat FROM Giaovien WHERE MaGV = 'KTO_003'"))
                   .toString(),
-              QStringLiteral("KTO|Phạm Minh Đức|6|Đức"));
+              QStringLiteral("KTO|Phạm Minh Đức|2|Đức"));
+    EXPECT_EQ(value(QStringLiteral("SELECT TT FROM Giaovien WHERE MaGV = 'KTO_002'")).toInt(), 5);
     EXPECT_EQ(logRows(QStringLiteral("Thêm giáo viên")), 1);
     EXPECT_FALSE(w->Grid->Editable());
 
@@ -240,7 +244,8 @@ TEST_P(TeacherList, NewTeacherIsInsertedAndNeverWrittenOverAStoredOne)
 
 // Two workstations add a teacher to one unit, each from a list showing the
 // same row, beside a teacher of the unit stored after both lists loaded:
-// each new teacher takes a place no other teacher of the unit holds.
+// each new teacher takes a place no other teacher of the unit holds, and
+// each save says its teacher could not be where its list showed him.
 TEST_P(TeacherList, TeachersAddedToOneUnitFromTwoListsTakeDistinctPlaces)
 {
     teacher(QStringLiteral("KTO_001"), QStringLiteral("Trần Thị"), QStringLiteral("Bình"), 1);
@@ -253,13 +258,42 @@ TEST_P(TeacherList, TeachersAddedToOneUnitFromTwoListsTakeDistinctPlaces)
         set(*w, 2, "Holot", QStringLiteral("Phạm"));
         set(*w, 2, "Ten", w == a.get() ? QStringLiteral("Lan") : QStringLiteral("Mai"));
     }
-    ASSERT_TRUE(a->Save()) << boxes.texts.join(QLatin1Char('|')).toStdString();
-    ASSERT_TRUE(b->Save()) << boxes.texts.join(QLatin1Char('|')).toStdString();
+    for (frmDSGV *w : {a.get(), b.get()}) {
+        boxes.texts.clear();
+        ASSERT_TRUE(w->Save()) << boxes.texts.join(QLatin1Char('|')).toStdString();
+        const QString name = w == a.get() ? QStringLiteral("Phạm Lan") : QStringLiteral("Phạm Mai");
+        EXPECT_EQ(boxes.texts, QStringList{refusal::displaced(name, true)});
+    }
     QStringList places;
     conn().forEach(QStringLiteral("SELECT Ten, TT FROM Giaovien WHERE MaDV = 'KTO' ORDER BY TT, Ten"), {}, [&places](const QSqlQuery &q) {
         places << q.value(0).toString() + QLatin1Char(':') + q.value(1).toString();
     });
     EXPECT_EQ(places, (QStringList{QStringLiteral("Bình:1"), QStringLiteral("Hải:2"), QStringLiteral("Lan:3"), QStringLiteral("Mai:4")}));
+    // The lists show the stored order.
+    EXPECT_EQ(cell(*b, 2, "Ten"), QStringLiteral("Hải"));
+}
+
+// A new teacher moved up before the save takes the place the list shows him
+// at, the teachers below him following, in the same save.
+TEST_P(TeacherList, ANewTeacherMovedUpIsStoredWhereTheListShowsHim)
+{
+    teacher(QStringLiteral("KTO_001"), QStringLiteral("Trần Thị"), QStringLiteral("Bình"), 1);
+    teacher(QStringLiteral("KTO_002"), QStringLiteral("Nguyễn Văn"), QStringLiteral("An"), 2);
+    auto w = open();
+    w->ThemHoso();
+    set(*w, 3, "Holot", QStringLiteral("Phạm"));
+    set(*w, 3, "Ten", QStringLiteral("Lan"));
+    w->Grid->setRow(3);
+    w->cmdPrev_Click();
+    w->cmdPrev_Click();
+    boxes.texts.clear();
+    ASSERT_TRUE(w->Save()) << boxes.texts.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(boxes.texts, QStringList{});
+    QStringList places;
+    conn().forEach(QStringLiteral("SELECT Ten, TT FROM Giaovien ORDER BY TT"), {}, [&places](const QSqlQuery &q) {
+        places << q.value(0).toString() + QLatin1Char(':') + q.value(1).toString();
+    });
+    EXPECT_EQ(places.join(QLatin1Char('|')), QStringLiteral("Lan:1|Bình:2|An:3"));
 }
 
 // A number typed by hand that another workstation stored after the list
@@ -290,7 +324,8 @@ TEST_P(TeacherList, ATypedNumberTakenMeanwhileElsewhereIsRefusedInsideTheSave)
         teacher(QLatin1String(c.other), QStringLiteral("Võ"), QStringLiteral("Hải"), 1, QLatin1String(c.number));
         boxes.texts.clear();
         w->LuuHoso(row);
-        EXPECT_TRUE(saw(QStringLiteral("Mã số đã tồn tại."))) << boxes.texts.join(QLatin1Char('|')).toStdString();
+        // The list says it in the words of its own check.
+        EXPECT_EQ(boxes.texts, QStringList{QStringLiteral("Mã GV đã tồn tại.")});
         QStringList stored;
         conn().forEach(QStringLiteral("SELECT MaGV, Maso FROM Giaovien ORDER BY MaGV"), {}, [&stored](const QSqlQuery &q) {
             stored << q.value(0).toString() + QLatin1Char(':') + q.value(1).toString();
@@ -512,6 +547,38 @@ TEST_P(TeacherList, ARenumberingAndAStaleOrderSaveNeverUndoEachOther)
     a->SapxepDS(units, QStringLiteral("TT"), true, true);
     EXPECT_EQ(stored(), QStringLiteral("KTO_003,KTO_002,KTO_001"));
     EXPECT_EQ(cell(*a, 1, "MaGV"), QStringLiteral("KTO_003"));
+}
+
+// A renumbering numbers the teachers the list shows: one whose code now
+// names another teacher (his own deleted, the code given again), or one
+// added to the unit since, is the shared refusal naming him, and no place
+// changes.
+TEST_P(TeacherList, ARenumberingRefusesTeachersTheListDoesNotShowAsStored)
+{
+    const struct Case {
+        const char *name, *sql, *named;
+    } cases[] = {
+        // Named as the list showed him.
+        {"a code given again", "UPDATE Giaovien SET Holot = 'Đặng', Ten = 'Hùng', Maso = '77' WHERE MaGV = 'KTO_002'", "Nguyễn Văn An (02)"},
+        {"a teacher added", "INSERT INTO Giaovien (MaGV, MaDV, Holot, Ten, Maso, TT) VALUES ('KTO_009', 'KTO', 'Võ', 'Hải', '88', 9)",
+         "Võ Hải (88)"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        testkit::seeded(conn(), QStringLiteral("DELETE FROM Giaovien"));
+        teacher(QStringLiteral("KTO_001"), QStringLiteral("Trần Thị"), QStringLiteral("Bình"), 1, QStringLiteral("01"));
+        teacher(QStringLiteral("KTO_002"), QStringLiteral("Nguyễn Văn"), QStringLiteral("An"), 2, QStringLiteral("02"));
+        auto w = open();
+        testkit::seeded(conn(), QString::fromUtf8(c.sql));
+        boxes.texts.clear();
+        boxes.answer = controls::AnsNo;
+        w->SapxepDS(QStringLiteral("'','KTO'"), QStringLiteral("Ten"), true, true);
+        ASSERT_EQ(boxes.texts.size(), 1);
+        EXPECT_TRUE(testkit::isRefusal(boxes.texts.first(), QString::fromUtf8(c.named)));
+        EXPECT_EQ(value(QStringLiteral("SELECT TT FROM Giaovien WHERE MaGV = 'KTO_001'")).toInt(), 1);
+        EXPECT_EQ(value(QStringLiteral("SELECT TT FROM Giaovien WHERE MaGV = 'KTO_002'")).toInt(), 2);
+        EXPECT_EQ(cell(*w, 1, "Ten"), QStringLiteral("Bình")); // the list as it was
+    }
 }
 
 CAD_DB_TEST(TeacherList);

@@ -68,10 +68,13 @@ void asGradeSave(const QStringList &sections, const QStringList &courses, const 
         for (const char *t : {"KetquaLopHP1", "KetquaLopHP2", "SinhvienLopHP"})
             writes.append({QLatin1String(t), sections});
     // As the grade save does, it computes from its sections as they stand under their locks.
-    const auto stored = [&sections] {
+    const auto stored = [&sections, &courses] {
         for (const QString &s : sections)
             if (gConnection.scalar(QStringLiteral("SELECT MaLHP FROM LopHP WHERE MaLHP = ?"), {s}).isNull())
                 throw db::DbError(QStringLiteral("no section ") + s);
+        // The course results it recomputes, read as they stand.
+        for (const QString &c : courses)
+            gConnection.scalar(QStringLiteral("SELECT count(*) FROM Ketqua WHERE MaHP = ?"), {c});
     };
     db::lockedWrite(gConnection, {QStringLiteral("grade recomputation"), writes, {}, {}}, stored, run);
 }

@@ -20,13 +20,27 @@ inline gridsave::Row changedRow(const QStringList &key, const QStringList &loade
     return r;
 }
 
+// In a list of persons, who each row is as a window's load reads it with
+// the row: the person stored now under its first key code, or under `code`
+// for a list of one person's rows.
+inline void loadPersons(const gridsave::Table &table, QVector<gridsave::Row> &rows, const QString &code = {})
+{
+    if (!table.person)
+        return;
+    for (gridsave::Row &r : rows) {
+        const QString of = code.isEmpty() ? r.key.value(0) : code;
+        r.person = persons::find(persons::read(gConnection, *table.person, {of}), of);
+    }
+}
+
 // A row as a window loads it now: its fields as the table reads them.
 inline gridsave::Row loadedRow(const gridsave::Table &table, const QStringList &key, const QString &name = QStringLiteral("dòng"))
 {
-    gridsave::Row r = changedRow(key, {}, {}, name);
-    r.loaded = table.read({r}).value(r.id(), QStringList(table.fields.size(), QString()));
-    r.values = r.shown = r.loaded;
-    return r;
+    QVector<gridsave::Row> r{changedRow(key, {}, {}, name)};
+    loadPersons(table, r);
+    r[0].loaded = table.read(r).value(r[0].id(), QStringList(table.fields.size(), QString()));
+    r[0].values = r[0].shown = r[0].loaded;
+    return r[0];
 }
 
 // A row added in the window, not yet stored.

@@ -6,6 +6,7 @@
 #include "../shared/MessageBoxes.h"
 #include "ThesesDb.h"
 
+#include "shared/StaleRefusal.h"
 #include "shared/controls/bmSheet.h"
 #include "shared/controls/bmTxCombo.h"
 #include "shared/db/DbError.h"
@@ -209,17 +210,21 @@ TEST_P(Committees, ATeacherOnACommitteeOrSupervisingCannotBeDeleted)
 
 // A window that named a teacher another workstation deleted since saves
 // nothing: no committee member or supervisor names a teacher who is gone.
+// The shared refusal says so and offers the reload.
 TEST_P(Committees, ASaveNamingATeacherDeletedElsewhereWritesNothing)
 {
-    const QString refusal = QStringLiteral("Giáo viên KT_004 vừa bị xóa ở máy khác nên dữ liệu chưa được lưu. "
-                                           "Hãy tải lại rồi chọn giáo viên khác.");
+    const QString refusal = QStringLiteral("Giáo viên KT_004 vừa bị xóa ở máy khác hoặc cửa sổ khác sau khi bạn mở. "
+                                           "Thay đổi của bạn chưa được lưu.");
     {
         frmHoidong w(kClass);
         member(w, 2, QStringLiteral("UV"), QStringLiteral("KT_004"));
         deleteTeacher(QStringLiteral("KT_004"));
         Boxes boxes;
+        boxes.answer = controls::AnsCancel;
         EXPECT_FALSE(w.Save());
-        EXPECT_EQ(boxes.texts, QStringList{refusal});
+        ASSERT_EQ(boxes.texts.size(), 1);
+        EXPECT_TRUE(boxes.texts.at(0).startsWith(refusal)) << boxes.texts.at(0).toStdString();
+        EXPECT_TRUE(boxes.texts.at(0).contains(refusal::reloadOffer()));
     }
     EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM Hoidong")), 0);
 
@@ -229,6 +234,7 @@ TEST_P(Committees, ASaveNamingATeacherDeletedElsewhereWritesNothing)
     gridsave::Row r;
     r.key = QStringList{sv(1)};
     r.name = sv(1);
+    r.person = persons::find(persons::read(conn(), persons::Kind::Student, {sv(1)}), sv(1));
     for (int i = 0; i < topics.fields.size(); ++i) {
         r.loaded << QString();
         r.values << (topics.fields.at(i) == QLatin1String("MaGVHD") ? QStringLiteral("KT_004") : QString());
@@ -237,7 +243,7 @@ TEST_P(Committees, ASaveNamingATeacherDeletedElsewhereWritesNothing)
     try {
         gridsave::save(topics, rows);
         ADD_FAILURE() << "saved";
-    } catch (const gridsave::Refused &e) {
+    } catch (const gridsave::Stale &e) {
         EXPECT_EQ(e.text(), refusal);
     }
     EXPECT_TRUE(value(QStringLiteral("SELECT MaGVHD FROM Sinhvien WHERE MaSV = ?"), {sv(1)}).isNull());

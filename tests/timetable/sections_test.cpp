@@ -23,9 +23,12 @@ class Sections : public TimetableDb {};
 // sections' lock that save takes.
 void storeWeeks(const QStringList &sections, const std::function<void()> &store)
 {
-    // The store itself counts the slots as they stand under the lock: a
-    // section gone meanwhile simply gets nothing.
-    const auto stored = [] {};
+    // The store itself counts the slots as they stand under the lock (read
+    // here as it reads them): a section gone meanwhile simply gets nothing.
+    const auto stored = [&sections] {
+        for (const QString &s : sections)
+            gConnection.scalar(QStringLiteral("SELECT count(*) FROM TKB WHERE MaLHP = ?"), {s});
+    };
     db::lockedWrite(gConnection, {QStringLiteral("teaching weeks"), {{QStringLiteral("LopHP"), sections}}, {}, {}}, stored, store);
 }
 

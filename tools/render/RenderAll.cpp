@@ -1,5 +1,7 @@
 #include "RenderAll.h"
 
+#include "ReadCheck.h"
+
 #include "reports/LayoutAudit.h"
 #include "reports/Render.h"
 #include "reports/ShowReport.h"
@@ -13,6 +15,7 @@
 #include <QDir>
 #include <algorithm>
 #include <QFile>
+#include <QJsonDocument>
 #include <QPair>
 #include <QSqlQuery>
 
@@ -167,6 +170,42 @@ QString fileName(const QString &routine, int n)
     return QStringLiteral("%1-%2.pdf").arg(routine).arg(n);
 }
 
+// Beside a report's PDF, what it was given to lay, for the reader-side check.
+void writeLaid(const report::Report &r, const QVector<report::Page> &pages, const QString &pdf)
+{
+    readcheck::Laid laid;
+    laid.report = r.reportCode;
+    laid.language = gTiengViet ? QStringLiteral("vi") : QStringLiteral("en");
+    laid.turnedBecause = r.turnedBecause;
+    laid.documents = QVector<QStringList>(r.laid.documents.cbegin(), r.laid.documents.cend());
+    for (const report::Report::LaidPart &p : r.laid.parts)
+        laid.parts.append({p.marker, p.headings, p.values});
+    const QRectF area = report::printableArea(r);
+    laid.printTop = area.top() / 20;
+    laid.printBottom = area.bottom() / 20;
+    // The letterhead: the title's topmost lines.
+    if (!pages.isEmpty()) {
+        double top = 1e9;
+        QStringList lines;
+        for (const report::PlacedControl &pc : report::placedControls(pages.first())) {
+            if (pc.band->kind != report::SectionKind::ReportHeader || pc.band->repeat || pc.control->type() != report::ControlType::Label)
+                continue;
+            const QString text = static_cast<const report::Label *>(pc.control)->caption.section(QLatin1Char('\n'), 0, 0).simplified();
+            if (text.isEmpty())
+                continue;
+            if (pc.rect.top() < top - 20) {
+                top = pc.rect.top();
+                lines.clear();
+            }
+            if (pc.rect.top() <= top + 20)
+                lines << text;
+        }
+        laid.letterhead = lines;
+    }
+    if (const filewrite::Written w = filewrite::writeFile(readcheck::laidPath(pdf), QJsonDocument(laid.toJson()).toJson()); !w)
+        throw std::runtime_error(w.error.toStdString());
+}
+
 } // namespace
 
 int run(const Options &o)
@@ -219,8 +258,11 @@ int run(const Options &o)
                 const QVector<report::Page> &laid = prepared.report->run();
                 if (o.laidOut)
                     o.laidOut(head, laid);
-                if (!o.outDir.isEmpty())
-                    report::exportPdf(laid, QDir(o.outDir).filePath(fileName(name, i + 1)), prepared.title);
+                if (!o.outDir.isEmpty()) {
+                    const QString pdf = QDir(o.outDir).filePath(fileName(name, i + 1));
+                    report::exportPdf(laid, pdf, prepared.title);
+                    writeLaid(*prepared.report, laid, pdf);
+                }
                 const auto &found = prepared.report->layoutFaults();
                 const QStringList lines = faultLines(found, prepared.report->reportCode);
                 // The paper each report printed on, read on every page, with its code, so it can be

@@ -367,8 +367,11 @@ int main(int argc, char **argv)
         if (!o.all.isEmpty())
             return drawAll(o);
         QWidget *w = forms::create(o.window, o.args);
-        if (o.size.isValid())
+        if (o.size.isValid()) {
+            // The size asked for, not the one the window would open at.
+            w->setWindowState(Qt::WindowNoState);
             w->resize(o.size);
+        }
         w->show();
         if (!waitLoaded(w, o.timeoutSeconds))
             return fail(QStringLiteral("the window %1 did not finish loading").arg(o.window));

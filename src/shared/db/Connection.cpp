@@ -656,8 +656,10 @@ void Connection::fail(const QSqlError &error, const QString &sql)
     const Failure failure = failureOf(m_engine, error, text);
     // What was kept of the catalogue is what no longer holds: the next read
     // asks again.
-    if (failure == Failure::Schema)
+    if (failure == Failure::Schema) {
         resetCaches();
+        throw DbError(DbError::Kind::Schema, failureText(failure), text);
+    }
     // A full disk, a read-only file: the window says which, from the error.
     lastStorage() = Storage::None;
     QString cause;
@@ -695,6 +697,8 @@ QSqlQuery Connection::run(const QString &sql, const Params &params, bool forward
 {
     if (m_engine == Engine::None || !QSqlDatabase::contains(m_name))
         throw DbError(QStringLiteral("Chưa kết nối cơ sở dữ liệu."));
+    if (testing::beforeStatement())
+        testing::beforeStatement()(*this, sql);
     // Every statement sent without a prepared one of the cache passes here.
     if (writeguard::on())
         writeguard::check(*this, sql, params);
@@ -704,6 +708,8 @@ QSqlQuery Connection::run(const QString &sql, const Params &params, bool forward
     if (params.isEmpty()) {
         if (!q.exec(sql))
             fail(q.lastError(), sql);
+        if (writeguard::on())
+            writeguard::ran(*this);
         return q;
     }
     if (!q.prepare(sql))
@@ -712,6 +718,8 @@ QSqlQuery Connection::run(const QString &sql, const Params &params, bool forward
         q.addBindValue(bindable(p));
     if (!q.exec())
         fail(q.lastError(), sql);
+    if (writeguard::on())
+        writeguard::ran(*this);
     return q;
 }
 
@@ -751,6 +759,8 @@ int Connection::exec(const QString &sql, const Params &params)
         q.finish();
         fail(e, sql);
     }
+    if (writeguard::on())
+        writeguard::ran(*this);
     const int n = q.numRowsAffected();
     q.finish();
     return n;
@@ -852,6 +862,8 @@ void Connection::withSqlite(const QString &sql, const Params &params,
             failSqlite("Unable to bind parameters", sql);
     ++s_sent;
     use(s->stmt, s->columns);
+    if (writeguard::on())
+        writeguard::ran(*this);
 }
 
 QVariant Connection::sqliteValue(sqlite3_stmt *stmt, int i)
@@ -886,6 +898,8 @@ void Connection::withStatement(const QString &sql, const Params &params, bool fo
     }
     if (m_engine == Engine::None || !QSqlDatabase::contains(m_name))
         throw DbError(QStringLiteral("Chưa kết nối cơ sở dữ liệu."));
+    if (testing::beforeStatement())
+        testing::beforeStatement()(*this, sql);
     if (writeguard::on())
         writeguard::check(*this, sql, params);
     // A text run again (a tree built again, a lookup per row) keeps its
@@ -927,6 +941,8 @@ void Connection::withStatement(const QString &sql, const Params &params, bool fo
         if (!again || !q.prepare(sql) || !run())
             fail(q.lastError(), sql);
     }
+    if (writeguard::on())
+        writeguard::ran(*this);
     use(q);
 }
 

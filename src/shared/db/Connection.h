@@ -235,6 +235,14 @@ inline std::function<void(Connection &)> &beforeCommit()
     static std::function<void(Connection &)> hook;
     return hook;
 }
+// Tests: called with each statement's text on the connection before it is
+// sent, so a test can change the database between two reads of a routine.
+// Empty in the product.
+inline std::function<void(Connection &, const QString &sql)> &beforeStatement()
+{
+    static std::function<void(Connection &, const QString &)> hook;
+    return hook;
+}
 } // namespace testing
 
 } // namespace db

@@ -20,6 +20,7 @@ public:
         Busy,      // a deadlock, a serialisation or lock failure, or a database that stayed busy
         Reference, // a foreign key refused the row: what it names was deleted, or still names it
         Invalid,   // another constraint (not null, check) refused a value the program let through
+        Schema,    // a column or table named was dropped (or changed) elsewhere since it was read
     };
 
     explicit DbError(const QString &text) : std::runtime_error(text.toStdString()), m_text(text) {}
@@ -31,6 +32,12 @@ public:
     // A failure in the program's words, the server's text kept for the log.
     DbError(const QString &text, const QString &serverText)
         : std::runtime_error(text.toStdString()), m_text(text), m_server(serverText)
+    {
+    }
+
+    // A failure of that kind in the program's words.
+    DbError(Kind kind, const QString &text, const QString &serverText)
+        : std::runtime_error(text.toStdString()), m_text(text), m_server(serverText), m_kind(kind)
     {
     }
 
@@ -69,6 +76,7 @@ public:
                                   "Hãy tải lại rồi thử lại.");
         case Kind::Invalid:
             return QStringLiteral("Dữ liệu không hợp lệ nên chưa được lưu.");
+        case Kind::Schema:
         case Kind::Other:
             break;
         }

@@ -232,20 +232,33 @@ QString rowsTable(const Connection &c, const QStringList &types, const QVector<Q
     return QStringLiteral("(SELECT %1 FROM %2) AS %3").arg(columns.join(QStringLiteral(", ")), source, alias);
 }
 
+namespace {
+thread_local qint64 t_locksAsked = 0;
+} // namespace
+
+qint64 locksAsked()
+{
+    return t_locksAsked;
+}
+
 void lockDatabase(Connection &c, qint64 key)
 {
+    ++t_locksAsked;
     if (c.isPostgres())
         c.scalar(QStringLiteral("SELECT pg_advisory_xact_lock(?)"), {key});
 }
 
 void lockName(Connection &c, const QString &space, const QString &name)
 {
+    ++t_locksAsked;
     if (c.isPostgres())
         c.scalar(QStringLiteral("SELECT pg_advisory_xact_lock(hashtext(CAST(? AS text)), hashtext(upper(CAST(? AS text))))"),
                  {space, name});
 }
 
-QString rowLockClause(const Connection &c, RowLock how)
+namespace {
+
+QString lockClause(const Connection &c, RowLock how)
 {
     if (!c.isPostgres())
         return {};
@@ -262,13 +275,21 @@ QString rowLockClause(const Connection &c, RowLock how)
     return QStringLiteral(" FOR NO KEY UPDATE");
 }
 
+} // namespace
+
+QString rowLockClause(const Connection &c, RowLock how)
+{
+    ++t_locksAsked;
+    return lockClause(c, how);
+}
+
 namespace {
 
 // Holds the rows of table that where finds, in key order, so two lockers of
 // overlapping sets never wait for each other in a circle.
 void lockWhere(Connection &c, const QString &table, const QString &keyColumn, const QString &where, const Params &p, RowLock how)
 {
-    c.forEach(QStringLiteral("SELECT %1 FROM %2 WHERE %3 ORDER BY %1%4").arg(keyColumn, table, where, rowLockClause(c, how)), p,
+    c.forEach(QStringLiteral("SELECT %1 FROM %2 WHERE %3 ORDER BY %1%4").arg(keyColumn, table, where, lockClause(c, how)), p,
               [](const QSqlQuery &) {});
 }
 
@@ -276,6 +297,8 @@ void lockWhere(Connection &c, const QString &table, const QString &keyColumn, co
 
 void lockRows(Connection &c, const QString &table, const QString &keyColumn, const QStringList &codes, RowLock how)
 {
+    for (const QString &code : codes)
+        t_locksAsked += code.isEmpty() ? 0 : 1;
     if (!c.isPostgres() || codes.isEmpty())
         return;
     Params p;
@@ -285,6 +308,8 @@ void lockRows(Connection &c, const QString &table, const QString &keyColumn, con
 
 void lockCodeRows(Connection &c, const QString &table, const QString &codeColumn, const QStringList &codes, RowLock how)
 {
+    for (const QString &code : codes)
+        t_locksAsked += code.isEmpty() ? 0 : 1;
     if (!c.isPostgres() || codes.isEmpty())
         return;
     Params p;
@@ -295,6 +320,7 @@ void lockCodeRows(Connection &c, const QString &table, const QString &codeColumn
 void lockRowsIn(Connection &c, const QString &table, const QString &keyColumn, const QString &keysQuery,
                 const Params &params, RowLock how)
 {
+    ++t_locksAsked;
     if (!c.isPostgres())
         return;
     // The keys are found first, once, and the rows then by their key: a

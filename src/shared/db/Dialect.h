@@ -125,5 +125,9 @@ void queueRows(Connection &c, const QString &table, const QString &keyColumn, co
 // The clause ending a SELECT that holds the rows it reads as lockRows does
 // (empty on SQLite, whose write transaction already holds everything).
 QString rowLockClause(const Connection &c, RowLock how = RowLock::Write);
+// How many owners this thread asked the routines above to lock so far (a
+// code, a query's rows, a name, a locking SELECT's clause), on either engine:
+// the shared saves refuse a lock that asked for none.
+qint64 locksAsked();
 
 } // namespace db::dialect

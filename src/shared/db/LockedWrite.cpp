@@ -2,6 +2,7 @@
 
 #include "shared/db/CodeList.h"
 #include "shared/db/SqliteTurn.h"
+#include "shared/db/StatementCount.h"
 #include "shared/db/WriteGuard.h"
 
 #include <QMap>
@@ -195,6 +196,30 @@ void underLocks(Connection &c, const WritePlan &plan, const std::function<void(c
 
 } // namespace
 
+QString nothingHeldText()
+{
+    return QStringLiteral("Không xác định được dữ liệu cần ghi, dữ liệu chưa được thay đổi.");
+}
+
+namespace {
+
+// Whether the plan's lock of a table it writes holds an owner at run time:
+// a code that is not blank, a query, or a rule that locks one name whatever
+// the owners.
+bool owned(const TableRows &t)
+{
+    if (!t.ownersQuery.isEmpty())
+        return true;
+    if (const std::optional<Owner> o = ownerOf(t.table); o && o->byName() && !o->whole.isEmpty())
+        return true;
+    for (const QString &code : t.owners)
+        if (!code.trimmed().isEmpty())
+            return true;
+    return false;
+}
+
+} // namespace
+
 void lockedWrite(Connection &c, const WritePlan &plan, const std::function<void()> &recheck,
                  const std::function<void()> &write)
 {
@@ -202,9 +227,18 @@ void lockedWrite(Connection &c, const WritePlan &plan, const std::function<void(
     // showed on trust: only an add (lockedAdd) goes without.
     if (!recheck)
         throw std::logic_error("no re-check in " + plan.what.toStdString());
-    underLocks(c, plan, [&](const QStringList &tables) {
+    underLocks(c, plan, [&](const QStringList &) {
+        const qint64 sent = statementsSent();
         recheck();
-        const WriteScope scope(c, plan.what, tables);
+        // What nothing holds may only be added to: a table whose owners came
+        // out empty. A re-check that read nothing compared nothing: the write
+        // may rewrite stored rows only once it read them (a compare of its own).
+        QStringList held, addsOnly;
+        for (const TableRows &t : plan.writes)
+            (owned(t) ? held : addsOnly) << t.table;
+        const bool compared = statementsSent() != sent;
+        const WriteScope scope(c, plan.what, held, compared ? WriteScope::Writes::Any : WriteScope::Writes::ReadFirst);
+        const WriteScope adds(c, plan.what, addsOnly, WriteScope::Writes::AddsOnly);
         write();
     });
 }

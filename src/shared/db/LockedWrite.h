@@ -63,11 +63,20 @@ TableRows gradesOf(Connection &c, const QStringList &students);
 // itself. std::logic_error for a table without a rule.
 QVector<TableRows> cascadeRows(Connection &c, const QString &table, const QStringList &columns, const QStringList &codes);
 
+// What a save says when its lock asked for no owner or its compare read
+// nothing at run time (an owner list that came out empty) while it would
+// rewrite stored rows: it writes nothing, since nothing held them.
+QString nothingHeldText();
+
 // In one transaction (a savepoint inside the caller's): locks the owners of
 // the rows of the plan, written and read, in the one order (rooms, teachers, sections,
 // students, other owners, names), runs recheck, which throws to refuse
 // (nothing written), then opens the scope naming the tables it writes and runs
-// write, and commits. std::logic_error for a table without a lock rule.
+// write, and commits. std::logic_error for a table without a lock rule. A
+// table whose owners came out empty at run time may only be added to (the
+// scope lets inserts of new codes through there and nothing else); when the
+// re-check sent no statement (it compared nothing), the write may rewrite
+// stored rows only after it read (a compare of its own).
 void lockedWrite(Connection &c, const WritePlan &plan, const std::function<void()> &recheck,
                  const std::function<void()> &write);
 // A write that only adds rows keyed by new codes (a unique key refuses one

@@ -41,6 +41,15 @@ struct Identity {
 using Loaded = QHash<QString, Identity>;
 void add(Loaded &loaded, const Identity &identity);
 Identity find(const Loaded &loaded, const QString &code);
+// The identities of a load's rows, each of which holds its `person`.
+template <typename Rows>
+Loaded loadedOf(const Rows &rows)
+{
+    Loaded out;
+    for (const auto &r : rows)
+        add(out, r.person);
+    return out;
+}
 
 // The person table and its code column.
 QString table(Kind kind);

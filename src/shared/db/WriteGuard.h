@@ -11,6 +11,7 @@
 #include "shared/db/SchemaOps.h"
 
 #include <QMap>
+#include <QPair>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -51,8 +52,12 @@ void lockedAdd(Connection &c, const WritePlan &plan, const std::function<void()>
 // names are the shared machinery's. Scopes nest; a write is covered when any
 // open scope of the connection names its table. A scope of adds covers rows
 // keyed by a new code only: plain inserts (a unique key refuses a code taken
-// meanwhile), and writes of rows its own inserts into its first table made,
-// named by their code; nothing stored before it is rewritten or removed.
+// meanwhile), and writes whose WHERE names exactly rows its own inserts made
+// (a conjunction holding "key = ?" with a code its inserts into its first
+// table gave); nothing stored before it is rewritten or removed.
+// It has no static member and no member another routine could reach without
+// one: only its friends can make one, and an explicit instantiation (which
+// may name private members) finds nothing that opens a scope.
 class WriteScope {
 public:
     ~WriteScope();
@@ -60,14 +65,17 @@ public:
     WriteScope &operator=(const WriteScope &) = delete;
 
 private:
-    enum class Writes { Any, AddsOnly };
-    WriteScope(Connection &c, const QString &what, const QStringList &tables, Writes writes = Writes::Any);
-    // The record save: covers the rest of the connection's current
-    // transaction (the level it is at now) as a scope naming these tables
-    // would, for saves whose compare runs in a routine and whose writes
-    // follow in the caller. Outside a transaction it covers nothing.
-    static void coverTransaction(Connection &c, const QString &what, const QStringList &tables,
-                                 Writes writes = Writes::Any);
+    // What it lets through: any write of its tables; adds only (above); or,
+    // for a save whose re-check read nothing, adds only until the connection
+    // reads (its compare, made in its write), then any.
+    enum class Writes { Any, AddsOnly, ReadFirst };
+    // How long it covers: while it lives, or (the record save, whose compare
+    // runs in a routine and whose writes follow in the caller) the rest of
+    // the connection's current transaction, the level it is at now; outside a
+    // transaction that covers nothing.
+    enum class Until { ScopeEnds, TransactionEnds };
+    WriteScope(Connection &c, const QString &what, const QStringList &tables, Writes writes = Writes::Any,
+               Until until = Until::ScopeEnds);
 
     friend void gridsave::save(const gridsave::Table &, QVector<gridsave::Row> &);
     friend void gridsave::erase(const gridsave::Table &, const QVector<gridsave::Row> &);
@@ -122,7 +130,12 @@ QString currentScope(const Connection &c);
 
 // Called by the connection: before each statement (with its bound values),
 // and when a transaction level ends (depth: the level it is back at).
+// On SQLite it asks the engine too (its authorizer, as it prepares the
+// statement) which tables the statement writes: through triggers, a view's
+// triggers and the keys' actions. After a statement ran, ran() tells it (an
+// insert's new code is the add scope's from then on).
 void check(const Connection &c, const QString &sql, const Params &params = {});
+void ran(const Connection &c);
 void transactionEnded(const Connection &c, int depth);
 
 // One table a statement writes, as the statement names it.
@@ -131,24 +144,34 @@ struct TableWrite {
     Kind kind = Insert;
     QString table;          // quotes dropped, a schema kept ("temp.Tam")
     QStringList columns;    // Update: the columns it sets, lower case; empty: any. Insert: its columns
-    // The bound values (their places in the text) that name its rows: an
-    // insert's, one per column (-1: none of its own); an update's or a
-    // delete's in its WHERE clause; an upsert's update: its insert's.
+    // Insert: the bound value (its place in the text) of each column, -1 for
+    // none of its own.
     QVector<int> values;
-    bool temporary = false; // Schema: a temporary table created
+    // Update, Delete: the parts "column = ?" of its WHERE clause (column lower
+    // case, the bound value's place), when the clause is a conjunction
+    // (conjunction; without it, it names any rows). An upsert's update: its
+    // insert's columns and values, which name the row it finds.
+    QVector<QPair<QString, int>> terms;
+    bool conjunction = false;
+    bool temporary = false; // Schema: a temporary table or view created
     bool dropped = false;   // Schema: a table or view dropped
     bool cascade = false;   // Truncate: ... CASCADE
+    QStringList names;      // Schema, a view made: the names its definition uses, lower case
+    QString trigger;        // read by the engine: the trigger whose body writes it
 };
 // What a statement text writes: every statement of it, every write of each
 // (its common table expressions', an upsert's update, EXPLAIN ANALYZE's, a
-// DO block's), changes of the schema (CREATE, ALTER, DROP of a table, view,
-// index or trigger). unreadable: set when it holds a write the guard cannot
-// place (a statement a DO block builds, a verb with no table it can read).
+// DO block's, the table SELECT ... INTO makes), changes of the schema
+// (CREATE, ALTER, DROP of a table, view, index or trigger). unreadable: set
+// when it holds a statement of a shape the guard does not know (a function
+// or rule made, EXECUTE, CALL), a write it cannot place (a statement a DO
+// block builds), or, read for either engine (Engine::None), text the two
+// engines read apart (a comment in a comment, a bracket, a dollar quote).
 struct Reading {
     QVector<TableWrite> writes;
     QString unreadable;
 };
-Reading read(const QString &sql);
+Reading read(const QString &sql, Engine engine = Engine::None);
 
 // The schema's tables with their foreign keys, declared once by the schema's
 // owner (an area above registers them); returns true so it can initialise a

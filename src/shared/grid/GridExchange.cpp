@@ -43,6 +43,19 @@ QString newWorkbookName()
     return f.fileName();
 }
 
+// A column of counts, whatever kind its grid gives it: the row numbers
+// ("Stt") and the columns whose caption counts something (students,
+// periods, credits, times). Codes and numbers that name a thing (a
+// receipt's, an account's, a decision's, a phone's) are not counts.
+bool isCountColumn(const QString &caption)
+{
+    static const QRegularExpression counts(
+        QStringLiteral("^(stt|tt|số tt|sĩ số|lần( thi)?( \\d)?|số (lượng|sinh viên|sv|học viên|tiết|tín chỉ|tc|tctl|lần|hk|học kỳ|tuần|ngày|buổi|môn|"
+                       "học phần)\\b.*|tổng số\\b.*)$"),
+        QRegularExpression::CaseInsensitiveOption | QRegularExpression::UseUnicodePropertiesOption);
+    return counts.match(caption.trimmed().remove(QRegularExpression(QStringLiteral("\\s*[:(*)]+\\s*$")))).hasMatch();
+}
+
 // The day a cell shows as dd/mm/yyyy (two-digit day and month); none for
 // any other text.
 QDate dateOf(const QString &text)
@@ -99,14 +112,16 @@ QString ExportGridExcel(bmSheet *grid, bool open, const QString &fileName)
     lxw_format *dateFormat = workbook_add_format(wb);
     format_set_num_format(dateFormat, "dd/mm/yyyy");
 
-    // Each column's kind decides its cells: a number column gives numbers, a
-    // date column dates (shown dd/mm/yyyy), a tick column its 1 or 0; any
-    // other column gives texts as shown, so a phone number or a code keeps
-    // its leading zero. A cell a number or date column cannot read stays
-    // its text. Texts go in as strings, never as formulas: a name that
-    // starts with "=" stays a name.
+    // Each column's kind decides its cells: a number column and a column of
+    // counts give numbers, a date column dates (shown dd/mm/yyyy), a tick
+    // column its 1 or 0; any other column gives texts as shown, so a phone
+    // number or a code keeps its leading zero. A cell a number or date
+    // column cannot read stays its text. Texts go in as strings, never as
+    // formulas: a name that starts with "=" stays a name.
     enum class CellKind { Text, Number, Date };
     const auto kindOf = [grid](int col) {
+        if (isCountColumn(grid->ColCaption(col)))
+            return CellKind::Number;
         switch (grid->ColDataType(col)) {
         case bmSheet::KindNumber:
         case bmSheet::KindFixedNumber:

@@ -2,6 +2,7 @@
 
 #include "shared/Globals.h"
 #include "shared/db/CodeList.h"
+#include "shared/db/Connection.h"
 #include "shared/db/OwnerLock.h"
 #include "shared/db/Value.h"
 
@@ -68,6 +69,12 @@ QVector<int> outsideLongestRun(const QVector<int> &seq)
     return out;
 }
 
+// The condition that finds the group's rows.
+QString membersOf(const Group &group, db::Params &p)
+{
+    return group.wholeTable ? QStringLiteral("1 = 1") : db::codelist::in(gConnection, group.column, group.values, p);
+}
+
 // The places of the group's rows the list does not show, as stored now.
 QSet<int> hiddenPlaces(const QString &table, const QString &keyColumn, const QString &orderColumn,
                        const QVector<QPair<QString, QVariant>> &fixed, const Group &group, const QVector<Row> &rows)
@@ -81,7 +88,7 @@ QSet<int> hiddenPlaces(const QString &table, const QString &keyColumn, const QSt
     db::Params p;
     QStringList where;
     if (!group.isEmpty())
-        where << db::codelist::in(gConnection, group.column, group.values, p);
+        where << membersOf(group, p);
     for (const auto &f : fixed) {
         where << f.first + QStringLiteral(" = ?");
         p << f.second;
@@ -136,8 +143,13 @@ QStringList settleOrder(QVector<Row> &rows, const QHash<QString, QStringList> &s
         do
             ++place;
         while (hidden.contains(place));
-        rows[i].loaded = QStringList{storedPlaces.at(i)};
-        rows[i].values = rows[i].shown = QStringList{QString::number(place)};
+        Row &r = rows[i];
+        // A row the list shows where it was loaded is not placed by this
+        // save: it keeps no place as shown to differ from.
+        if (r.shown.isEmpty() || r.shown == QStringList{loadedPlaces.at(i)})
+            r.shown = QStringList{QString::number(place)};
+        r.loaded = QStringList{storedPlaces.at(i)};
+        r.values = QStringList{QString::number(place)};
     }
     return {};
 }
@@ -156,6 +168,9 @@ Table makeOrderTable(const QString &table, const QString &keyColumn, const QVect
     c.lockTable = table;
     c.lockKey = keyColumn;
     Table t = columnsTable(c, staleText);
+    // An order compares the places its list showed (settleOrder); its rows
+    // are made from codes and places and carry no person to compare.
+    t.person.reset();
     if (!group.isEmpty()) {
         // The rows the list does not show are read too: locked with the
         // listed ones, in one statement, by the table's owner rule.
@@ -165,7 +180,7 @@ Table makeOrderTable(const QString &table, const QString &keyColumn, const QVect
                 codes << r.key.value(0);
             db::Params p;
             const QString listed = db::codelist::in(gConnection, keyColumn, codes, p);
-            const QString members = db::codelist::in(gConnection, group.column, group.values, p);
+            const QString members = membersOf(group, p);
             db::lockOwnersIn(gConnection, table,
                              QStringLiteral("SELECT %1 FROM %2 WHERE %3 OR %4").arg(keyColumn, table, listed, members), p);
         };
@@ -217,19 +232,78 @@ QHash<QString, QString> orderAsRead(const QVector<QPair<QString, QVariant>> &sto
 
 QVector<Row> orderRows(const QVector<Listed> &list, const QHash<QString, QString> &loaded, bool always)
 {
+    // The places of the rows loaded that the list does not show: the listed
+    // rows are shown around them.
+    QSet<QString> listed;
+    for (const Listed &l : list)
+        listed.insert(idOf({l.code}));
+    QSet<int> hidden;
+    for (auto it = loaded.cbegin(); it != loaded.cend(); ++it)
+        if (!listed.contains(it.key()) && !it.value().isEmpty())
+            hidden.insert(it.value().toInt());
     QVector<Row> out;
     bool moved = always;
+    int place = 0;
     for (int i = 0; i < list.size(); ++i) {
+        do
+            ++place;
+        while (hidden.contains(place));
         Row r;
         r.gridRow = i + 1;
         r.key = QStringList{list.at(i).code};
         r.name = list.at(i).name;
         r.loaded = QStringList{loaded.value(r.id())};
-        r.values = r.shown = QStringList{QString::number(i + 1)};
+        r.values = QStringList{QString::number(i + 1)};
+        r.shown = QStringList{QString::number(place)};
         moved = moved || r.loaded != r.values;
         out << r;
     }
     return moved ? out : QVector<Row>{};
+}
+
+QStringList displaced(const QVector<Row> &saved)
+{
+    QStringList out;
+    for (const Row &r : saved)
+        if (!r.shown.isEmpty() && r.shown != r.values)
+            out << r.name;
+    return out;
+}
+
+QVector<Row> saveWithOrder(const Table &table, QVector<Row> &rows, const ShownOrder &order, bool moved)
+{
+    const bool adds = std::any_of(rows.cbegin(), rows.cend(), [](const Row &r) { return r.added; });
+    if (!adds && !moved) {
+        save(table, rows);
+        return {};
+    }
+    const QVector<Row> before = rows;
+    QVector<Row> placed;
+    try {
+        db::Transaction tx(gConnection);
+        save(table, rows);
+        const Table placing = order.table(rows);
+        const QVector<Listed> list = order.listed(rows);
+        // A row just added is in the order at the place its insert gave it.
+        QHash<QString, QString> loaded = *order.loaded;
+        QStringList fresh;
+        for (const Listed &l : list)
+            if (!loaded.contains(idOf({l.code})))
+                fresh << l.code;
+        if (!fresh.isEmpty())
+            loaded.insert(readOrder(placing, fresh));
+        placed = orderRows(list, loaded);
+        save(placing, placed);
+        tx.commit();
+        for (auto it = loaded.cbegin(); it != loaded.cend(); ++it)
+            order.loaded->insert(it.key(), it.value());
+    } catch (...) {
+        rows = before;
+        throw;
+    }
+    for (const Row &r : std::as_const(placed))
+        order.loaded->insert(r.id(), r.values.value(0));
+    return placed;
 }
 
 bool orderMoved(const QStringList &kept, const QStringList &now)

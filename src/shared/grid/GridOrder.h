@@ -16,6 +16,7 @@
 #include <QPair>
 #include <QVariant>
 #include <QVector>
+#include <functional>
 
 namespace gridsave {
 
@@ -27,7 +28,9 @@ namespace gridsave {
 struct Group {
     QString column;
     QStringList values;
-    bool isEmpty() const { return column.isEmpty(); }
+    // Every row of the table shares the order (a catalogue); column and values unused.
+    bool wholeTable = false;
+    bool isEmpty() const { return column.isEmpty() && !wholeTable; }
 };
 
 // A Table storing each row's place in one integer column of a table whose
@@ -55,7 +58,34 @@ struct Listed {
 // The rows to store: every listed row (numbered in its order now, 1 for the
 // first) with its place as loaded, so that the save checks them all; none
 // when no row's place differs from its place as loaded, unless always.
+// Each row's shown holds the place the list shows it at: its order now
+// among the places of the rows loaded that it does not list. After the
+// save a row the list placed (shown elsewhere than loaded, or added) holds
+// there the place it was shown at, any other its stored place (see displaced).
 QVector<Row> orderRows(const QVector<Listed> &list, const QHash<QString, QString> &loaded, bool always = false);
+// The names of the rows an order save placed other than shown: rows added
+// (or the list's hidden rows moved or deleted) elsewhere since the load
+// stand where the list showed them.
+QStringList displaced(const QVector<Row> &saved);
+
+// How a list's order is saved with its rows.
+struct ShownOrder {
+    // The order's Table (orderTable's) and the listed rows in their order
+    // now, given the rows just written (an added row under the code it was
+    // stored under; their identity compared there).
+    std::function<Table(const QVector<Row> &written)> table;
+    std::function<QVector<Listed>(const QVector<Row> &written)> listed;
+    // The order as the list read it (every row of the order it knew), kept
+    // to what is stored after a save.
+    QHash<QString, QString> *loaded = nullptr;
+};
+// A list's save: the rows (table), and when one of them is added or the
+// list's rows were moved, the order of every listed row as shown, in one
+// transaction: a new row takes the place it is shown at and the rows after
+// it move down with it. Refused or failed, nothing is written and rows are
+// as they were. Returns the order's rows as saved (none when the order was
+// not saved), whose displaced() the window says.
+QVector<Row> saveWithOrder(const Table &table, QVector<Row> &rows, const ShownOrder &order, bool moved);
 // Whether the listed codes, in their order now, are no longer in the order
 // they had when kept (codes added or gone since do not count): a row moved
 // and not yet saved.

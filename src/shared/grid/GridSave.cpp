@@ -1,9 +1,12 @@
 #include "shared/grid/GridSave.h"
 
 #include "shared/Globals.h"
+#include "shared/StaleRefusal.h"
 #include "shared/controls/bmSheet.h"
 #include "shared/db/CodeList.h"
 #include "shared/db/Dialect.h"
+#include "shared/db/LockedWrite.h"
+#include "shared/db/StatementCount.h"
 #include "shared/db/OwnerLock.h"
 #include "shared/db/Value.h"
 #include "shared/db/WriteGuard.h"
@@ -41,9 +44,57 @@ void requireRights(const Table &t)
         throw Refused(t.noRightText);
 }
 
-// Under the lock: the rows as stored now, after refusing rows not as loaded.
-QHash<QString, QStringList> readAsLoaded(const Table &t, QVector<Row> &rows)
+// Under the lock, in a list of persons: refuses the rows whose person no
+// longer holds the code as loaded (moved away, his code given to another),
+// naming the persons as the window loaded them. An added row of a person the
+// load did not list has nothing to compare.
+void requirePersonsAsLoaded(const Table &t, const QVector<Row> &rows, bool erasing)
 {
+    if (!t.person)
+        return;
+    QVector<persons::Identity> loaded;
+    QVector<int> at;
+    for (int i = 0; i < rows.size(); ++i) {
+        if (rows.at(i).added && !rows.at(i).person.known())
+            continue;
+        loaded << rows.at(i).person;
+        at << i;
+    }
+    QStringList names;
+    for (int i : persons::notAsLoaded(gConnection, *t.person, loaded)) {
+        const Row &r = rows.at(at.at(i));
+        const QString name = r.person.known() ? r.person.shown() : r.name;
+        if (!names.contains(name))
+            names << name;
+    }
+    if (names.isEmpty())
+        return;
+    const QString noun = *t.person == persons::Kind::Student ? QStringLiteral("Sinh viên") : QStringLiteral("Giáo viên");
+    throw Stale(refusal::text(noun + QLatin1Char(' ') + namesText(names), refusal::Kind::Changed,
+                              erasing ? QStringLiteral("Chưa xóa dữ liệu nào.") : refusal::notSaved()));
+}
+
+// Takes the table's lock. A lock that asked for no owner holds nothing: only
+// rows the load did not list (adds of new codes) are written without one.
+void takeLock(const Table &t, const QVector<Row> &rows)
+{
+    const qint64 asked = db::dialect::locksAsked();
+    if (t.lock)
+        t.lock(rows);
+    if (db::dialect::locksAsked() != asked)
+        return;
+    for (const Row &r : rows)
+        if (!r.added)
+            throw Refused(db::nothingHeldText());
+}
+
+// Under the lock: the rows as stored now, after refusing rows not as loaded.
+// A read and compare that sent no statement compared nothing but rows added.
+QHash<QString, QStringList> readAsLoaded(const Table &t, QVector<Row> &rows, bool erasing)
+{
+    requirePersonsAsLoaded(t, rows, erasing);
+    // The persons' read is no compare of the rows themselves.
+    const qint64 sent = db::statementsSent();
     QHash<QString, QStringList> stored = t.read(rows);
     QStringList stale;
     if (t.compare) {
@@ -59,6 +110,10 @@ QHash<QString, QStringList> readAsLoaded(const Table &t, QVector<Row> &rows)
     }
     if (!stale.isEmpty())
         throw Stale(t.staleText.arg(namesText(stale)));
+    if (db::statementsSent() == sent)
+        for (const Row &r : rows)
+            if (!r.added)
+                throw Refused(db::nothingHeldText());
     if (t.check)
         t.check(rows);
     return stored;
@@ -99,9 +154,8 @@ void save(const Table &t, QVector<Row> &rows)
         return;
     db::Transaction tx(gConnection);
     requireRights(t);
-    if (t.lock)
-        t.lock(rows);
-    QHash<QString, QStringList> stored = readAsLoaded(t, rows);
+    takeLock(t, rows);
+    QHash<QString, QStringList> stored = readAsLoaded(t, rows, false);
     // The rows passed: the save's writes are its own from here.
     const db::WriteScope scope(gConnection, QStringLiteral("grid save"), t.tables);
     eachRow(rows, [&t](Row &r) { t.write(r); });
@@ -112,12 +166,25 @@ void save(const Table &t, QVector<Row> &rows)
     for (Row &r : rows)
         r.added = false;
     stored = t.read(rows);
+    // A save may write a person's own names or number, or add a person (a
+    // list's new row, by its first key code): who each is as stored now is
+    // what the next save compares.
+    const auto codeOf = [](const Row &r) { return r.person.known() ? r.person.code : r.key.value(0); };
+    persons::Loaded now;
+    if (t.person) {
+        QStringList codes;
+        for (const Row &r : rows)
+            codes << codeOf(r);
+        now = persons::read(gConnection, *t.person, codes);
+    }
     tx.commit();
     for (Row &r : rows) {
         const auto it = stored.constFind(r.id());
         if (it != stored.constEnd())
             r.values = *it;
         r.loaded = r.values;
+        if (t.person)
+            r.person = persons::find(now, codeOf(r));
     }
 }
 
@@ -129,10 +196,9 @@ void erase(const Table &t, const QVector<Row> &rows)
         throw db::DbError(QStringLiteral("Danh sách này không xóa được."));
     db::Transaction tx(gConnection);
     requireRights(t);
-    if (t.lock)
-        t.lock(rows);
+    takeLock(t, rows);
     QVector<Row> compared = rows;
-    readAsLoaded(t, compared);
+    readAsLoaded(t, compared, true);
     const db::WriteScope scope(gConnection, QStringLiteral("grid delete"), t.tables);
     eachRow(rows, [&t](const Row &r) { t.remove(r); });
     if (t.finish)
@@ -369,6 +435,12 @@ Table columnsTable(const Columns &c, const QString &staleText)
     t.lock = ownerLock(c);
     t.read = [c](const QVector<Row> &rows) { return readColumns(c, rows); };
     t.write = [c](Row &r) { writeColumns(c, r); };
+    for (const QString &k : c.keys)
+        if (!t.person)
+            t.person = persons::kindOfKey(k);
+    for (const auto &f : c.fixed)
+        if (!t.person)
+            t.person = persons::kindOfKey(f.first);
     return t;
 }
 
@@ -384,8 +456,27 @@ void GridRows::bind(bmSheet *grid, const QList<int> &keyCols, const QVector<Fiel
     m_keyCols = keyCols;
     m_fields = fields;
     m_name = std::move(name);
+    m_persons.clear();
     for (const Field &f : fields)
         grid->setColSaved(f.col);
+}
+
+void GridRows::setPersons(const persons::Loaded &loaded, int keyIndex)
+{
+    m_persons = loaded;
+    m_personKey = keyIndex;
+}
+
+void GridRows::addPersons(const persons::Loaded &loaded)
+{
+    m_persons.insert(loaded);
+}
+
+persons::Identity GridRows::personOf(const QStringList &key) const
+{
+    if (m_personKey < 0)
+        return m_persons.size() == 1 ? *m_persons.cbegin() : persons::Identity();
+    return persons::find(m_persons, key.value(m_personKey));
 }
 
 int GridRows::column(const QString &field) const
@@ -426,6 +517,7 @@ QVector<Row> GridRows::changed(const QStringList &fields) const
             row.key << keyOf(r, c);
         row.name = m_name ? m_name(r) : row.key.join(QStringLiteral(" "));
         row.added = !m_grid->RowLoaded(r);
+        row.person = personOf(row.key);
         for (int c : std::as_const(cols)) {
             const bool lookup = isLookup(c);
             row.loaded << (lookup ? m_grid->LoadedData(r, c) : m_grid->LoadedText(r, c));
@@ -457,6 +549,7 @@ Row GridRows::asLoaded(int r, const QVector<int> &cols) const
     for (int c : m_keyCols)
         row.key << keyOf(r, c);
     row.name = m_name ? m_name(r) : row.key.join(QStringLiteral(" "));
+    row.person = personOf(row.key);
     for (int c : cols) {
         const bool lookup = isLookup(c);
         row.loaded << (lookup ? m_grid->LoadedData(r, c) : m_grid->LoadedText(r, c));
@@ -509,6 +602,8 @@ void GridRows::saved(const QVector<Row> &rows)
             }
         }
         m_grid->MarkRowLoaded(r);
+        if (row.person.known())
+            persons::add(m_persons, row.person);
     }
 }
 

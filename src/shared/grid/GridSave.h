@@ -23,6 +23,7 @@
 // Fields that are plain columns of one table need no code of their own:
 // columnsTable builds the read, lock and write from a Columns description.
 #include "shared/db/DbError.h"
+#include "shared/db/PersonIdentity.h"
 
 #include <QHash>
 #include <QList>
@@ -32,6 +33,7 @@
 #include <QVariant>
 #include <QVector>
 #include <functional>
+#include <optional>
 
 class bmSheet;
 
@@ -47,6 +49,9 @@ struct Row {
     QStringList values; // each field now
     QStringList shown;  // each field's shown text (a lookup's name, else the value)
     QVector<int> cols;  // the grid column of each field (set by GridRows)
+    // In a list of persons (Table::person): who the row is as the load read
+    // him; not known for an added row of a person the load did not list.
+    persons::Identity person;
 
     bool changed(int field) const { return loaded.at(field) != values.at(field); }
     QString id() const;
@@ -92,6 +97,12 @@ struct Table {
     QString staleText;
     // Takes the locks under which the rows are read again and written (their owners' rows).
     std::function<void(const QVector<Row> &rows)> lock;
+    // The rows are students or teachers, or rows of one (Row::person): under
+    // the lock, before anything else, the save or delete is refused (Stale,
+    // the shared refusal naming the persons as the window loaded them) when
+    // the person of any row written or removed no longer holds its code as
+    // loaded. A row the load listed whose person is not known is refused too.
+    std::optional<persons::Kind> person;
     // The stored fields of the rows in the form the load shows them, by Row::id();
     // a row that is gone is left out.
     std::function<QHash<QString, QStringList>(const QVector<Row> &rows)> read;
@@ -166,7 +177,8 @@ struct Columns {
     QString lockKey = QStringLiteral("MaSV");
 };
 
-// A Table over such columns (check and finish are left to the caller).
+// A Table over such columns (check and finish are left to the caller). A key
+// or fixed column MaSV or MaGV makes it a list of persons (Table::person).
 Table columnsTable(const Columns &columns, const QString &staleText);
 
 // A stored value as the load shows it, and a shown value as it is stored;
@@ -188,6 +200,14 @@ public:
     // field is its cell data (the code), any other its text.
     void bind(bmSheet *grid, const QList<int> &keyCols, const QVector<Field> &fields, std::function<QString(int row)> name);
     bmSheet *grid() const { return m_grid; }
+    // For a list of persons, after each load: the persons as the load read
+    // them, found by the key code at keyIndex (-1: the list is one person's
+    // rows, the one person of loaded). Rows take their Row::person from it.
+    void setPersons(const persons::Loaded &loaded, int keyIndex = 0);
+    // The same for a load in parts (class by class): adds to those known,
+    // a code read again taking its identity as read now.
+    void addPersons(const persons::Loaded &loaded);
+    persons::Identity personOf(const QStringList &key) const;
     int column(const QString &field) const;
 
     // The grid rows whose fields changed since the load, with these fields in this order.
@@ -220,6 +240,8 @@ private:
     QList<int> m_keyCols;
     QVector<Field> m_fields;
     std::function<QString(int)> m_name;
+    persons::Loaded m_persons;
+    int m_personKey = 0;
     std::function<void()> m_reload;
     const std::function<void()> *m_reloadOf = nullptr;
 };
