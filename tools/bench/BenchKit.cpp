@@ -77,6 +77,11 @@ std::unique_ptr<QTemporaryDir> s_tempHome;
 int s_current = -1;
 
 const char *const kFloor = "/floor";
+// The figure (or floor, its name ending in kFloor) that runs now, by its own
+// name; and the largest window each figure showed through showAsUser, which
+// its floor's windows take (a window whose least size is more than the usual).
+std::string s_running;
+std::map<std::string, QSize> s_shownSize;
 // A figure's repetitions and each one's least time.
 constexpr int kRepetitions = 5;
 constexpr double kRepetitionTime = 0.1;
@@ -589,9 +594,14 @@ public:
     std::map<std::string, Time> times;
     std::vector<std::string> order;
 
+    // The figures that failed (said by the library's own report).
+    std::vector<std::string> failed;
+
     void ReportRuns(const std::vector<Run> &runs) override
     {
         for (const Run &r : runs) {
+            if (r.error_occurred)
+                failed.push_back(r.benchmark_name());
             if (r.run_type != Run::RT_Aggregate || r.aggregate_name != "median" || r.error_occurred)
                 continue;
             const std::string name = ownName(r.run_name.str());
@@ -810,7 +820,10 @@ void noteWindow(const QSize &size)
         s_shown->window = size;
 }
 
-// Watches every window while a check run's figure runs.
+// Watches every window while a check run's figure runs. A window counts
+// at the size it settled at (when it is hidden, or when the figure ends):
+// a window that fits itself to the screen passes through the size it was
+// asked for.
 class ShownProbe : public QObject {
 public:
     bool eventFilter(QObject *o, QEvent *e) override
@@ -828,33 +841,69 @@ public:
                 ++s_shown->waiting;
             else if (w->objectName() == QLatin1String("frmSuccess"))
                 ++s_shown->saved;
-            else if (!isNotice(w))
-                noteWindow(w->size());
+            else if (!isNotice(w)) {
+                settled(w);
+                m_open[w] = w->size();
+            }
             break;
         case QEvent::Resize:
-            if (w->isVisible() && !isNotice(w))
-                noteWindow(w->size());
+            if (w->isVisible() && m_open.count(w))
+                m_open[w] = w->size();
+            break;
+        case QEvent::Hide:
+            settled(w);
             break;
         default:
             break;
         }
         return false;
     }
+
+    // The figure's run over: the windows still shown count as they are.
+    void finish()
+    {
+        for (const auto &[w, size] : m_open)
+            noteWindow(size);
+        m_open.clear();
+    }
+
+private:
+    void settled(QWidget *w)
+    {
+        const auto at = m_open.find(w);
+        if (at == m_open.end())
+            return;
+        noteWindow(at->second);
+        m_open.erase(at);
+    }
+
+    std::map<QWidget *, QSize> m_open;
 };
+ShownProbe *s_probe = nullptr;
 
 // The pairs whose floor showed otherwise than its figure, said on stderr; false when one did.
+// A check that compared no pair (a filter that matched none) fails too.
 bool floorsShowAsTheirWindows()
 {
     bool same = true;
+    int compared = 0;
     for (const auto &[name, job] : shownBy()) {
         if (isFloor(name))
             continue;
         const auto floor = shownBy().find(name + kFloor);
-        if (floor == shownBy().end() || floor->second == job)
+        if (floor == shownBy().end())
+            continue;
+        ++compared;
+        if (floor->second == job)
             continue;
         std::fprintf(stderr, "%s: the window shows %s, its floor %s\n", name.c_str(), job.text().c_str(), floor->second.text().c_str());
         same = false;
     }
+    if (compared == 0) {
+        std::fprintf(stderr, "no figure ran beside its floor\n");
+        return false;
+    }
+    std::fprintf(stderr, "%d figures show what their floors show\n", compared);
     return same;
 }
 
@@ -1400,18 +1449,39 @@ void PlainGrid::changed(int first, int rows)
     m_model.changed(first, rows);
 }
 
-void showAsUser(QWidget &window)
+QSize userSize()
 {
     // A process started for a figure shows at the size its parent found the
-    // window takes (a window whose least width is more than the usual).
-    static const QSize size = [] {
-        const QStringList given = qEnvironmentVariable("CADMOSTEL_BENCH_WINDOW").split(QLatin1Char('x'));
-        const QSize s = given.size() == 2 ? QSize(given.at(0).toInt(), given.at(1).toInt()) : QSize();
+    // window takes (a window whose least size is more than the usual).
+    static const QSize given = [] {
+        const QStringList said = qEnvironmentVariable("CADMOSTEL_BENCH_WINDOW").split(QLatin1Char('x'));
+        const QSize s = said.size() == 2 ? QSize(said.at(0).toInt(), said.at(1).toInt()) : QSize();
         return s.isValid() && !s.isEmpty() ? s : QSize(1024, 700);
     }();
-    window.resize(size);
+    // A floor's window at its figure's.
+    if (isFloor(s_running)) {
+        const auto shown = s_shownSize.find(s_running.substr(0, s_running.size() - std::strlen(kFloor)));
+        if (shown != s_shownSize.end())
+            return shown->second;
+    }
+    return given;
+}
+
+void showAsUser(QWidget &window)
+{
+    window.resize(userSize());
+    showAsOpened(window);
+}
+
+void showAsOpened(QWidget &window)
+{
     window.show();
     QCoreApplication::processEvents();
+    if (!s_running.empty() && !isFloor(s_running)) {
+        QSize &largest = s_shownSize[s_running];
+        if (qint64(window.width()) * window.height() > qint64(largest.width()) * largest.height())
+            largest = window.size();
+    }
 }
 
 namespace {
@@ -2105,9 +2175,28 @@ int main(int argc, char **argv)
                 auto *b = benchmark::RegisterBenchmark(name.c_str(), [e, key, body, name](benchmark::State &st) {
                     // A check run watches what the figure shows.
                     struct Probing {
-                        explicit Probing(Shown *p) { s_shown = p; }
-                        ~Probing() { s_shown = nullptr; }
+                        explicit Probing(Shown *p)
+                        {
+                            // A notice an earlier figure left up (the waiting
+                            // notice goes a moment after its work) would not
+                            // show again for this one: gone first.
+                            if (p)
+                                for (QWidget *w : QApplication::topLevelWidgets())
+                                    if (w->objectName() == QLatin1String("frmWaiting") || w->objectName() == QLatin1String("frmSuccess"))
+                                        w->hide();
+                            s_shown = p;
+                        }
+                        ~Probing()
+                        {
+                            if (s_shown && s_probe)
+                                s_probe->finish();
+                            s_shown = nullptr;
+                        }
                     } probing(checkRun() ? &shownBy()[ownName(name)] : nullptr);
+                    struct Running {
+                        explicit Running(const std::string &n) { s_running = n; }
+                        ~Running() { s_running.clear(); }
+                    } running(ownName(name));
                     try {
                         db::Connection &c = openOn(e);
                         const qint64 sent = db::statementsSent(), putBack = s_putBackStatements;
@@ -2162,10 +2251,18 @@ int main(int argc, char **argv)
     }
     Reporter reporter;
     ShownProbe probe;
-    if (checkRun())
+    if (checkRun()) {
         app.installEventFilter(&probe);
+        s_probe = &probe;
+    }
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    const bool shownAlike = !checkRun() || floorsShowAsTheirWindows();
+    bool shownAlike = !checkRun() || floorsShowAsTheirWindows();
+    // A check run's figure that failed checked nothing.
+    if (checkRun() && !reporter.failed.empty()) {
+        for (const std::string &name : reporter.failed)
+            std::fprintf(stderr, "%s failed\n", name.c_str());
+        shownAlike = false;
+    }
     if (!checkRun() && !qEnvironmentVariableIsSet("QT_HASH_SEED") && !qEnvironmentVariableIsSet("CADMOSTEL_BENCH_CHILD")) {
         const std::vector<std::string> heavy = reporter.heavy(50);
         // The default way times their floors too, for the table's ratios.

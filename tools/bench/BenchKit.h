@@ -203,9 +203,16 @@ private:
 // A list shown with a plain model, for a list window's floor: a table view
 // over the texts of the cells it reads, as a window must show them.
 // Shows a window as a user meets it: at the size every figure and floor
-// uses (so a window and its floor show as many cells), 1024 x 700 (in a
-// process a figure starts, CADMOSTEL_BENCH_WINDOW=WxH where given), painted.
+// uses (so a window and its floor show as many cells), painted. The size
+// is 1024 x 700 (in a process a figure starts, CADMOSTEL_BENCH_WINDOW=WxH
+// where given); a floor's window takes the size of the largest window its
+// figure showed (one whose least size is more than the usual).
 void showAsUser(QWidget &window);
+// Shows a window at the size it takes by itself (the main window, fitted to
+// the screen), painted; its figure's floor takes that size as above.
+void showAsOpened(QWidget &window);
+// The size showAsUser gives a window now.
+QSize userSize();
 
 class PlainGrid {
 public:

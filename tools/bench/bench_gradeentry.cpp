@@ -197,6 +197,34 @@ void readSection(benchmark::State &st, db::Connection &c)
     st.counters["rows"] = double(rows);
 }
 
+// Painting as a figure of its own: the shown window painted again whole,
+// beside its floor's plain grid of the same cells painted again (the load's
+// figures pay for one painting each; a floor must not draw dearer).
+void paintSection(benchmark::State &st, db::Connection &c)
+{
+    const QString section = sectionNear120(c);
+    benchkit::quietPlatform();
+    frmNhapdiem w(section, gradeentry::Variant{1, 1});
+    benchkit::showAsUser(w);
+    benchkit::idle();
+    for (auto _ : st)
+        w.repaint();
+    st.counters["rows"] = w.grid()->Rows();
+}
+
+void paintSectionFloor(benchmark::State &st, db::Connection &c)
+{
+    const benchkit::GradeEntryFloor floor(c, sectionNear120(c));
+    benchkit::quietPlatform();
+    benchkit::PlainGrid grid;
+    const qint64 rows = floor.run(c, grid);
+    grid.showWindow();
+    benchkit::idle();
+    for (auto _ : st)
+        grid.view()->repaint();
+    st.counters["rows"] = double(rows);
+}
+
 // The save's floor: the reads a save cannot do without (the section's
 // header, the rights, its students, their typed marks as stored, the
 // enrolments in the course's sections its results are chosen from) and
@@ -480,6 +508,7 @@ void sheetsFloor(benchmark::State &st, db::Connection &c)
 
 const bool registered = [] {
     benchkit::figure("Grade entry: load a section of about 120", loadSection, readSection);
+    benchkit::figure("Grade entry: paint a shown section of about 120", paintSection, paintSectionFloor);
     benchkit::figure("Grade entry: save a section of about 120", saveSection(-1), saveFloor(-1));
     benchkit::figure("Grade entry: save one grade", saveSection(1), saveFloor(1));
     benchkit::figure("Grade entry: save one grade again", saveSection(1, true), saveFloor(1, true));

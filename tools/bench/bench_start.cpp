@@ -29,6 +29,7 @@
 #include "shared/db/Dialect.h"
 #include "shared/modGlobal.h"
 #include "shared/modHethong.h"
+#include "shared/modMessage.h"
 #include "startup/StartupRoad.h"
 #include "startup/frmLogin.h"
 #include "startup/frmSplash.h"
@@ -72,17 +73,43 @@ void shown()
 }
 
 // What a child said with its "shown" line: its CPU time (seconds, the
-// figure's) and its window's size and notices (to a check run).
-double shownSaid(const QByteArray &seen)
+// figure's) and its window's size (into window, where given) and notices
+// (to a check run).
+double shownSaid(const QByteArray &seen, QSize *window = nullptr)
 {
     const qsizetype at = seen.indexOf("shown ");
     if (at < 0)
         return 0;
     const qsizetype end = seen.indexOf('\n', at);
     const QList<QByteArray> said = seen.mid(at + 6, end < 0 ? -1 : end - at - 6).simplified().split(' ');
-    if (said.size() >= 5)
-        benchkit::shownInChild(QSize(said.at(1).toInt(), said.at(2).toInt()), said.at(3) == "1", said.at(4) == "1");
+    if (said.size() >= 5) {
+        const QSize size(said.at(1).toInt(), said.at(2).toInt());
+        benchkit::shownInChild(size, said.at(3) == "1", said.at(4) == "1");
+        if (window)
+            *window = size;
+    }
     return said.value(0).toLongLong() / 1e9;
+}
+
+// The size a started process's window showed at, by the run that started it:
+// its floor's process shows its plain window alike (CADMOSTEL_BENCH_WINDOW),
+// and the plain sign-in dialog takes the sign-in window's (CADMOSTEL_BENCH_SIGNIN).
+std::map<std::string, QSize> &shownSizes()
+{
+    static std::map<std::string, QSize> m;
+    return m;
+}
+
+QByteArray sizeText(const QSize &s)
+{
+    return QByteArray::number(s.width()) + 'x' + QByteArray::number(s.height());
+}
+
+QSize sizeFrom(const char *variable)
+{
+    const QList<QByteArray> said = qgetenv(variable).split('x');
+    const QSize s = said.size() == 2 ? QSize(said.at(0).toInt(), said.at(1).toInt()) : QSize();
+    return s.isValid() && !s.isEmpty() ? s : QSize();
 }
 
 // Waits for a line of the child holding text; false when it ended first.
@@ -178,6 +205,9 @@ int plainRoad(int argc, char **argv, bool toMain)
     layout->addWidget(name);
     layout->addWidget(password);
     layout->addWidget(new QPushButton(QStringLiteral("OK"), &dialog));
+    // The sign-in window's size.
+    if (const QSize size = sizeFrom("CADMOSTEL_BENCH_SIGNIN"); size.isValid())
+        dialog.resize(size);
     dialog.show();
     QCoreApplication::processEvents();
     if (!toMain) {
@@ -197,7 +227,10 @@ int plainRoad(int argc, char **argv, bool toMain)
     dialog.hide();
     QMainWindow window;
     benchkit::PlainTree tree;
+    // The waiting notice up while the tree is built, as the main window's.
+    modMessage::ShowWaiting();
     benchkit::classTreeFloor(gConnection, tree);
+    modMessage::HideWaiting();
     auto *view = new QTreeView(&window);
     view->setModel(tree.model());
     window.setCentralWidget(view);
@@ -218,6 +251,17 @@ benchkit::Body timed(const std::string &run)
         keep.addLog();
         keep.take();
         const benchkit::Engine engine = benchkit::engineOf(c);
+        // A floor's process shows as its figure's did.
+        const bool floor = run.ends_with("-floor");
+        const QSize window = floor ? shownSizes()[run.substr(0, run.size() - 6)] : QSize(), signin = shownSizes()["signin"];
+        if (window.isValid())
+            qputenv("CADMOSTEL_BENCH_WINDOW", sizeText(window));
+        if (signin.isValid())
+            qputenv("CADMOSTEL_BENCH_SIGNIN", sizeText(signin));
+        const std::shared_ptr<void> unset(nullptr, [](void *) {
+            qunsetenv("CADMOSTEL_BENCH_WINDOW");
+            qunsetenv("CADMOSTEL_BENCH_SIGNIN");
+        });
         double cpu = 0;
         for (auto _ : st) {
             QProcess child;
@@ -225,7 +269,10 @@ benchkit::Body timed(const std::string &run)
             QByteArray said;
             const bool up = waitForLine(child, "shown", &said);
             st.PauseTiming();
-            cpu += shownSaid(said);
+            QSize shownAt;
+            cpu += shownSaid(said, &shownAt);
+            if (!floor && shownAt.isValid())
+                shownSizes()[run] = shownAt;
             child.waitForFinished(120000);
             if (!up || child.exitCode() != 0)
                 st.SkipWithError("the process did not show its window");
@@ -299,12 +346,16 @@ QPair<QString, QString> someStudent(db::Connection &c)
 
 using Floor = std::function<std::shared_ptr<void>()>;
 
-// A floor that shows a query's rows in a plain grid, its window shown.
+// A floor that shows a query's rows in a plain grid, its window shown, the
+// waiting notice up while it reads.
 Floor gridFloor(db::Connection &c, const QString &sql, const db::Params &params)
 {
     return [&c, sql, params] {
         auto grid = std::make_shared<benchkit::PlainGrid>();
+        benchkit::PlainNotices notices;
+        notices.waiting();
         grid->fill(c, sql, params);
+        notices.ready();
         grid->showWindow();
         return std::shared_ptr<void>(grid);
     };
@@ -352,7 +403,11 @@ const QVector<FirstOpening> &firstOpenings()
              auto floor = std::make_shared<benchkit::SummaryFloor>(c, o.summary);
              return [&c, floor] {
                  auto grid = std::make_shared<benchkit::PlainGrid>();
+                 // The window's waiting notice, up while it computes.
+                 benchkit::PlainNotices notices;
+                 notices.waiting();
                  floor->run(c, *grid);
+                 notices.ready();
                  grid->showWindow();
                  return std::shared_ptr<void>(grid);
              };
