@@ -9,6 +9,7 @@
 #include "shared/Globals.h"
 #include "shared/Profile.h"
 #include "shared/RecordText.h"
+#include "shared/controls/bmSheet.h"
 #include "shared/controls/bmTreeView.h"
 #include "reports/Render.h"
 #include "reports/ShowSuccess.h"
@@ -34,9 +35,7 @@
 #include <QRegularExpression>
 #include <QPdfWriter>
 #include <QSqlRecord>
-#include <QAbstractItemDelegate>
 #include <QHeaderView>
-#include <QStyleOptionViewItem>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QTimer>
@@ -1484,37 +1483,18 @@ void showAsOpened(QWidget &window)
     }
 }
 
-namespace {
-
-// A cell's text drawn with a plain painter, once laid out and clipped to its
-// cell: no lighter way shows the same texts, and a view's default delegate,
-// which lays each text out three times and draws an item panel under it,
-// costs more than the program's grid draws the same cells.
-class PlainCells : public QAbstractItemDelegate {
-public:
-    using QAbstractItemDelegate::QAbstractItemDelegate;
-
-    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override
-    {
-        const QString text = index.data(Qt::DisplayRole).toString();
-        if (text.isEmpty())
-            return;
-        painter->setPen(option.palette.color(QPalette::Text));
-        painter->drawText(option.rect.adjusted(3, 0, -3, 0), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, text);
-    }
-
-    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &) const override
-    {
-        return {80, option.fontMetrics.height() + 6};
-    }
-};
-
-} // namespace
-
 PlainGrid::PlainGrid()
 {
+    // The cells drawn as the program's grids draw theirs, by their own
+    // delegate (a plain table view's default one lays each text out three
+    // times and costs more than the windows' grids): one grid's, lent to
+    // every plain grid, never shown, kept to the end of the process.
+    static bmSheet *const drawing = new bmSheet;
     m_view.setModel(&m_model);
-    m_view.setItemDelegate(new PlainCells(&m_view));
+    m_view.setItemDelegate(drawing->itemDelegate());
+    // One line to a cell, cut off at its end, as in the program's grids.
+    m_view.setWordWrap(false);
+    m_view.setTextElideMode(Qt::ElideRight);
     // Sized as the program's grids are, with no row header (their number is
     // a column of their own), so a floor shows as many cells as its window.
     m_view.verticalHeader()->hide();
