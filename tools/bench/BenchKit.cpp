@@ -81,6 +81,10 @@ const char *const kFloor = "/floor";
 // its floor's windows take (a window whose least size is more than the usual).
 std::string s_running;
 std::map<std::string, QSize> s_shownSize;
+// The widths of the shown columns of the largest grid each figure's window
+// showed at the end of a run, which its floor's plain grids take where the
+// floor gives none.
+std::map<std::string, QVector<int>> s_shownWidths;
 // A figure's repetitions and each one's least time.
 constexpr int kRepetitions = 5;
 constexpr double kRepetitionTime = 0.1;
@@ -1506,6 +1510,22 @@ PlainGrid::PlainGrid()
 void PlainGrid::show(int columns, QVector<QString> &&cells)
 {
     m_model.reset(columns, std::move(cells));
+    // A floor's grid that was given no widths takes those its figure's
+    // window showed, when it shows as many columns.
+    if (m_widths.isEmpty() && isFloor(s_running)) {
+        const auto shown = s_shownWidths.find(s_running.substr(0, s_running.size() - std::strlen(kFloor)));
+        if (shown != s_shownWidths.end() && shown->second.size() == columns)
+            m_widths = shown->second;
+    }
+    for (int k = 0; k < int(m_widths.size()) && k < columns; ++k)
+        m_view.setColumnWidth(k, m_widths.at(k));
+}
+
+void PlainGrid::setWidths(const QVector<int> &widths)
+{
+    m_widths = widths;
+    for (int k = 0; k < int(m_widths.size()) && k < m_model.columnCount(); ++k)
+        m_view.setColumnWidth(k, m_widths.at(k));
 }
 
 void PlainGrid::showWindow()
@@ -2346,9 +2366,41 @@ void idle()
     QCoreApplication::processEvents();
 }
 
+// The shown columns' widths of the largest grid of the shown windows, in
+// the order they show.
+QVector<int> shownGridWidths()
+{
+    const QTableView *largest = nullptr;
+    qint64 area = 0;
+    for (const QWidget *w : QApplication::topLevelWidgets()) {
+        if (!w->isVisible() || isNotice(w))
+            continue;
+        QList<const QTableView *> grids = w->findChildren<const QTableView *>();
+        if (const auto *self = qobject_cast<const QTableView *>(w))
+            grids << self;
+        for (const QTableView *g : grids)
+            if (g->isVisible() && g->model() && qint64(g->viewport()->width()) * g->viewport()->height() > area) {
+                largest = g;
+                area = qint64(g->viewport()->width()) * g->viewport()->height();
+            }
+    }
+    QVector<int> widths;
+    if (!largest)
+        return widths;
+    const QHeaderView *header = largest->horizontalHeader();
+    for (int v = 0; v < header->count(); ++v)
+        if (const int k = header->logicalIndex(v); !largest->isColumnHidden(k))
+            widths << largest->columnWidth(k);
+    return widths;
+}
+
 BetweenRuns::BetweenRuns(benchmark::State &st) : m_st(st), m_before(0), m_counted(0)
 {
     m_st.PauseTiming();
+    // The job's window as its run left it: its grid's columns, for its floor.
+    if (!s_running.empty() && !isFloor(s_running))
+        if (QVector<int> widths = shownGridWidths(); !widths.isEmpty())
+            s_shownWidths[s_running] = std::move(widths);
     m_before = db::statementsSent();
     m_counted = s_putBackStatements;
 }

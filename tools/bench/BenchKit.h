@@ -222,6 +222,12 @@ public:
     qint64 fill(db::Connection &c, const QString &sql, const db::Params &params = {});
     // Shows cells a floor computed: texts row after row, columns to a row.
     void show(int columns, QVector<QString> &&cells);
+    // The widths of the columns as its window shows them: the same cells
+    // drawn alike, no text cut off that the window shows whole. Not given,
+    // a floor's grid takes those of the largest grid its figure's window
+    // showed when its run ended (BetweenRuns) where that grid showed as many
+    // columns, else 80 px each.
+    void setWidths(const QVector<int> &widths);
     // Shows again the rows from first on that a save changed, and no other.
     void changed(int first, int rows);
     // Shows the grid as a window, as a window opened for its user is shown.
@@ -245,6 +251,7 @@ private:
     };
     Model m_model;
     QTableView m_view;
+    QVector<int> m_widths;
 };
 // The floor of a tree of rows (key, name, parent key) in name order: each row
 // under its parent, read as the tree reads them, the top two levels below

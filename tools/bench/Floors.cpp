@@ -3,6 +3,7 @@
 #include "grades/StudentRecord.h"
 #include "grades/modDiem.h"
 #include "results/GradeEntry.h"
+#include "results/frmNhapdiem.h"
 #include "results/modRenluyen.h"
 #include "shared/Globals.h"
 #include "shared/RecordText.h"
@@ -260,6 +261,14 @@ GradeEntryFloor::GradeEntryFloor(db::Connection &c, const QString &section) : m_
     for (const gradeentry::Column &col : gradeentry::load(section, {1, 1}).columns)
         if (col.role != R::Mean && col.role != R::FourPoint)
             m_shown.append({col.key, int(col.role)});
+    // Its columns as wide as the window shows them, learnt from it (never shown).
+    const frmNhapdiem window(section, gradeentry::Variant{1, 1});
+    const bmSheet *grid = window.grid();
+    for (int k = 0; grid->model() && k < grid->model()->columnCount(); ++k)
+        if (!grid->isColumnHidden(k))
+            m_widths << grid->columnWidth(k);
+    if (m_widths.size() != 5 + m_shown.size())
+        m_widths.clear();
 }
 
 qint64 GradeEntryFloor::run(db::Connection &c, PlainGrid &grid) const
@@ -325,6 +334,7 @@ qint64 GradeEntryFloor::run(db::Connection &c, PlainGrid &grid) const
                     cells << m.value();
                 ++rows;
             });
+    grid.setWidths(m_widths);
     grid.show(columns, std::move(cells));
     return rows;
 }

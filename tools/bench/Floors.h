@@ -84,6 +84,8 @@ private:
     };
     QString m_section, m_formula;
     QVector<Shown> m_shown;
+    // The widths of the window's shown columns, in order.
+    QVector<int> m_widths;
 };
 
 // The course year (level C) with the most students among those already
