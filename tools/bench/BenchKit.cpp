@@ -906,7 +906,7 @@ bool floorsShowAsTheirWindows()
         std::fprintf(stderr, "no figure ran beside its floor\n");
         return false;
     }
-    std::fprintf(stderr, "%d figures show what their floors show\n", compared);
+    std::fprintf(stderr, "%d figures compared with their floors\n", compared);
     return same;
 }
 
