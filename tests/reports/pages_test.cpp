@@ -357,7 +357,6 @@ TEST(Pages, TheAuditCountsWhatTheLayoutKeepsFromHappening)
     }
 }
 
-} // namespace pages_test
 
 namespace pages_test {
 
@@ -1031,6 +1030,70 @@ TEST(Pages, ADocumentsLastPageCarriesMoreThanTwoRowsWithItsClosingBlock)
             }
         }
         EXPECT_EQ(total, all);
+    }
+}
+
+} // namespace pages_test
+
+// A register: an entry per detail band, framed cells whose lines stand one
+// under the other (a name, a birth date, a place; a number, a signer, a
+// date), under a heading row on every page, closed by a signature block.
+class Register : public Report {
+public:
+    explicit Register(int entries) : m_entries(entries)
+    {
+        pageSettings.leftMargin = pageSettings.rightMargin = pageSettings.topMargin = pageSettings.bottomMargin = kMargin;
+        documentIdentity = {QStringLiteral("LỚP DH22QTKD01")};
+        cell(pageHeader(), 0, 0, 1500, 400, QStringLiteral("Số vào sổ"));
+        cell(pageHeader(), 1500, 0, 4000, 400, QStringLiteral("Thông tin sinh viên"));
+        cell(pageHeader(), 5500, 0, 3500, 400, QStringLiteral("Bằng tốt nghiệp"));
+        m_no = cell(detail(), 0, 0, 1500, 1900);
+        cell(detail(), 1500, 0, 4000, 1900);
+        cell(detail(), 5500, 0, 3500, 1900);
+        for (int k = 0; k < 4; ++k) {
+            m_lines[k] = cell(detail(), 1600, 100 + float(k) * 420, 3800, 300, {}, BorderNone);
+            m_lines[4 + k] = cell(detail(), 5600, 100 + float(k) * 420, 3300, 300, {}, BorderNone);
+        }
+        detail().height = 1900;
+        cell(reportFooter(), 5000, 200, 4000, 1500, QStringLiteral("Người lập"), BorderNone);
+        reportFooter().height = 1700;
+    }
+    void FetchData(bool &eof) override
+    {
+        eof = m_next >= m_entries;
+        if (eof)
+            return;
+        ++m_next;
+        m_no->caption = QStringLiteral("2026/%1").arg(m_next, 5, 10, QLatin1Char('0'));
+        for (int k = 0; k < 8; ++k)
+            m_lines[k]->caption = k == 0 ? QStringLiteral("Sinh viên %1").arg(m_next) : QStringLiteral("Dòng %1").arg(k + 1);
+    }
+
+private:
+    int m_entries, m_next = 0;
+    Label *m_no, *m_lines[8];
+};
+
+TEST(Pages, ARegistersLastPageCarriesMoreThanTwoEntriesOfSeveralLinesWithItsClosingBlock)
+{
+    // A page holds 7 entries under the heading; the signature does not fit under the seventh.
+    for (const int entries : {8, 9, 16}) {
+        SCOPED_TRACE(entries);
+        Register r(entries);
+        const QVector<Page> pages = Layout(r).run();
+        ASSERT_FALSE(pages.isEmpty());
+        EXPECT_TRUE(captionsOf(pages.last()).contains(QStringLiteral("Người lập")));
+        int total = 0;
+        QVector<int> per;
+        for (const Page &p : pages) {
+            per << int(captionsOf(p).filter(QRegularExpression(QStringLiteral("^Sinh viên \\d+$"))).size());
+            total += per.last();
+        }
+        EXPECT_EQ(total, entries);
+        if (pages.size() > 1) {
+            EXPECT_GE(per.last(), 3) << "entries on the last of " << pages.size() << " pages";
+        }
+        EXPECT_TRUE(r.layoutFaults().empty()) << described(r).toStdString();
     }
 }
 
