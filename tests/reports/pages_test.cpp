@@ -921,6 +921,83 @@ TEST(Pages, EnglishHeadingsWrapSoASheetPrintsOnThePaperAndSheetsOfItsVietnamese)
     EXPECT_EQ(sheets.last(), sheets.first());
 }
 
+// A course's grade sheet a little wider than the upright page: number, code,
+// family and given name, birth date, class, three marks under their
+// headings, four attempts and a note, closed by the signer.
+class GradeSheet : public Report {
+public:
+    explicit GradeSheet(bool english) : m_english(english)
+    {
+        pageSettings.leftMargin = pageSettings.rightMargin = 500;
+        pageSettings.topMargin = pageSettings.bottomMargin = 510;
+        const QStringList headings = english ? QStringList{"No", "ID", "Full name", "", "DOB", "Class", "Regular", "Periodic", "Average",
+                                                           "1st", "2nd", "1st", "2nd", "Note"}
+                                             : QStringList{"Stt", "Mã số", "Họ và tên", "", "Ngày sinh", "Lớp", "TX", "ĐK", "Đtb",
+                                                           "L1", "L2", "L1", "L2", "Ghi chú"};
+        const float widths[] = {450, 1000, 2000, 700, 1100, 1000, 420, 420, 420, 550, 500, 500, 500, 900};
+        float x = 0;
+        for (int k = 0; k < 14; ++k) {
+            Label *h = cell(pageHeader(), x, 0, widths[k], 600, headings[k]);
+            h->bold = true;
+            h->alignment = AlignCenter;
+            m_cells << cell(detail(), x, 0, widths[k], 300);
+            x += widths[k];
+        }
+        for (int k : {1, 4, 5})
+            m_cells[k]->wordWrap = false;
+        cell(reportFooter(), 6000, 300, 3000, 1200, english ? QStringLiteral("Prepared by") : QStringLiteral("Người lập"), BorderNone);
+        reportFooter().height = 1500;
+    }
+    void FetchData(bool &eof) override
+    {
+        eof = m_next >= 60;
+        if (eof)
+            return;
+        ++m_next;
+        const QStringList row{QString::number(m_next), QStringLiteral("22CNTT01%1").arg(m_next, 2, 10, QLatin1Char('0')),
+                              QStringLiteral("Nguyễn Văn Đức"), QStringLiteral("Khang"),
+                              m_english ? QStringLiteral("19 Dec, 2004") : QStringLiteral("19/12/2004"), QStringLiteral("DH22CNTT01"),
+                              QStringLiteral("7.1"), QStringLiteral("4.9"), QStringLiteral("5.5"), QStringLiteral("5.8"), QString(),
+                              QStringLiteral("5"), QString(), QString()};
+        for (int k = 0; k < 14; ++k)
+            m_cells[k]->caption = row[k];
+    }
+
+private:
+    bool m_english;
+    int m_next = 0;
+    QVector<Label *> m_cells;
+};
+
+TEST(Pages, EnglishHeadingsBreakRatherThanTheRowsNamesWrapOntoMoreSheetsThanTheVietnamese)
+{
+    // "Regular", "Periodic" and "Average" whole would widen their narrow
+    // columns and the English dates take more than the Vietnamese ones: the
+    // names' column would narrow and every name wrap onto a second line.
+    QVector<int> sheets;
+    const bool was = gTiengViet;
+    for (const bool english : {false, true}) {
+        SCOPED_TRACE(english ? "English" : "Vietnamese");
+        gTiengViet = !english;
+        GradeSheet r(english);
+        const QVector<Page> pages = Layout(r).run();
+        sheets << int(pages.size());
+        int names = 0;
+        for (const Page &p : pages)
+            for (const PlacedControl &pc : placedControls(p)) {
+                const auto *l = static_cast<const Label *>(pc.control);
+                if (pc.control->type() != ControlType::Label || l->caption != QStringLiteral("Nguyễn Văn Đức"))
+                    continue;
+                ++names;
+                EXPECT_EQ(captionLines(*l).size(), 1) << captionLines(*l).join(QLatin1Char('|')).toStdString();
+            }
+        EXPECT_EQ(names, 60);
+        EXPECT_TRUE(r.layoutFaults().empty()) << described(r).toStdString();
+    }
+    gTiengViet = was;
+    EXPECT_EQ(sheets.last(), sheets.first());
+}
+
 // Transcripts on one band, each student from a new page: a letterhead block
 // (`fixed` twips of it a picture no tighter print makes smaller), a table of
 // `rows` courses under its heading row, then the closing block kept with the
