@@ -299,29 +299,24 @@ QVector<float> placeColumns(const QVector<float> &edges, const QVector<ColumnNee
     // hold its column wide while the columns of the rows narrow below their
     // share (a name then wrapping onto more lines in every row): the table
     // keeps its rows' height, as it does in a language of short headings.
+    // Only where every text keeps its own size either way: a print that
+    // would shrink the rows' texts keeps its headings whole.
     const bool breaking =
         std::any_of(needs.begin(), needs.end(), [](const ColumnNeed &c) { return c.brokenText > 0 && c.brokenText < c.text; });
-    const auto withBrokenHeadings = [&](bool tight, bool ownSize, bool codes) {
-        const float whole = scaleLeft();
-        if (!breaking || whole >= even - 1e-3f)
-            return;
+    if (const float whole = scaleLeft(); breaking && whole > 0 && whole < even - 1e-3f) {
         const QVector<float> before = need;
         const std::vector<Span> spansBefore = spans;
-        gather(tight, false, ownSize, codes, false, true);
+        gather(false, false, true, false, false, true);
         if (scaleLeft() <= whole) {
             need = before;
             spans = spansBefore;
         }
-    };
-    withBrokenHeadings(false, true, false);
-    // Then the codes alone at their own size, the other texts shrinking as they need.
-    if (total(0) > printWidth + kTol) {
-        gather(false, false, true, true);
-        withBrokenHeadings(false, true, true);
     }
+    // Then the codes alone at their own size, the other texts shrinking as they need.
+    if (total(0) > printWidth + kTol)
+        gather(false, false, true, true);
     if (total(0) > printWidth + kTol) {
         gather(false);
-        withBrokenHeadings(false, false, false);
         if (ownSize)
             *ownSize = false;
     }
