@@ -1315,6 +1315,9 @@ void Layout::placeFormatted(Section &section, const std::shared_ptr<BandContent>
         startDocument(identity);
     }
     content->documentBefore = m_document;
+    // Its later printings keep the text size the first was tightened to.
+    if (const auto kept = m_textKept.find(section.name()); kept != m_textKept.end() && section.kind() == SectionKind::Detail)
+        tighten(*content, 1, kept->second);
     placeBand(content, section);
     if (m_bandInfo.group >= 0) {
         m_groupHeadings[size_t(m_bandInfo.group)] = {content, section.name()};
@@ -1390,8 +1393,11 @@ void Layout::placeBand(const std::shared_ptr<BandContent> &content, const Sectio
         }
         // Rather than cut in two a band that fits a page (a week under the
         // report's titles), it is tightened to fit the rest of this one.
+        float text = 1;
         if (h <= freshBodyHeight() + kEps)
-            if (const auto tight = tightenedToFit(*content, room)) {
+            if (const auto tight = tightenedToFit(*content, room, &text)) {
+                if (!m_trial && text < 1 && section.kind() == SectionKind::Detail)
+                    m_textKept[section.name()] = text;
                 putSlice(tight, section, 0, tight->height);
                 m_y += tight->height;
                 return;

@@ -998,6 +998,70 @@ TEST(Pages, EnglishHeadingsBreakRatherThanTheRowsNamesWrapOntoMoreSheetsThanTheV
     EXPECT_EQ(sheets.last(), sheets.first());
 }
 
+TEST(Pages, WeeksAfterOneTightenedUnderTheTitlesPrintAtItsSize)
+{
+    // The first week fits under the titles only with its text smaller; the
+    // weeks after it, each on a page of its own, print at that size too.
+    Weeks r({{19, 19}, {19, 19}, {19, 19}}, 320);
+    cell(r.reportHeader(), 0, 0, 6000, 2500, QStringLiteral("THỜI KHÓA BIỂU"), BorderNone);
+    r.reportHeader().height = 5500;
+    const QVector<Page> pages = Layout(r).run();
+    ASSERT_EQ(pages.size(), 3);
+    std::vector<float> sizes;
+    for (const Page &p : pages)
+        for (const PlacedControl &pc : placedControls(p))
+            if (pc.control->type() == ControlType::Label && static_cast<const Label *>(pc.control)->caption == QStringLiteral("Toán 0"))
+                sizes.push_back(static_cast<const Label *>(pc.control)->fontSize);
+    ASSERT_EQ(sizes.size(), 6u);
+    EXPECT_LT(sizes.front(), 10);
+    for (const float size : sizes)
+        EXPECT_FLOAT_EQ(size, sizes.front());
+    EXPECT_TRUE(r.layoutFaults().empty()) << described(r).toStdString();
+}
+
+TEST(Pages, CodesInTheCellsOfATimetablesDayPrintAtOneSize)
+{
+    // A day's column of a timetable, its sessions one under the other in
+    // cells without frames between rules: the longer code would print
+    // smaller than the shorter one if each cell fitted its own.
+    struct Day : Report {
+        Day()
+        {
+            pageSettings.leftMargin = pageSettings.rightMargin = pageSettings.topMargin = pageSettings.bottomMargin = kMargin;
+            const QStringList sessions{QStringLiteral("Kinh tế vĩ mô -\nDH25KT01\n(3t)\nThiện"),
+                                       QStringLiteral("Khí cụ điện -\nCD25CNKTD01\n(2t)\nYến")};
+            float y = 0;
+            for (const QString &text : sessions) {
+                cell(detail(), 0, y, 1100, 1500, text, BorderNone)->alignment = AlignCenter;
+                for (const float x : {0.0f, 1100.0f})
+                    line(x, y, x, y + 1500);
+                line(0, y, 1100, y);
+                y += 1500;
+            }
+            line(0, y, 1100, y);
+            detail().height = y;
+        }
+        void line(float x1, float y1, float x2, float y2)
+        {
+            Line *l = detail().addLine();
+            l->x1 = x1;
+            l->y1 = y1;
+            l->x2 = x2;
+            l->y2 = y2;
+        }
+        void FetchData(bool &eof) override { eof = m_done++ > 0; }
+        int m_done = 0;
+    } r;
+    const QVector<Page> pages = Layout(r).run();
+    ASSERT_EQ(pages.size(), 1);
+    std::vector<float> sizes;
+    for (const PlacedControl &pc : placedControls(pages.first()))
+        if (pc.control->type() == ControlType::Label)
+            sizes.push_back(static_cast<const Label *>(pc.control)->fontSize);
+    ASSERT_EQ(sizes.size(), 2u);
+    EXPECT_FLOAT_EQ(sizes.front(), sizes.back());
+}
+
 // Transcripts on one band, each student from a new page: a letterhead block
 // (`fixed` twips of it a picture no tighter print makes smaller), a table of
 // `rows` courses under its heading row, then the closing block kept with the
