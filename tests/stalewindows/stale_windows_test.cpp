@@ -34,6 +34,7 @@
 #include <QAbstractButton>
 #include <QCheckBox>
 #include <QLineEdit>
+#include <QPointer>
 #include <QScopeGuard>
 #include <QSet>
 #include <iostream>
@@ -476,7 +477,17 @@ QString takeCodeInSection(Env &env, const stale::Holder &s, const QString &maLHP
     return name.simplified();
 }
 
-using Opened = std::unique_ptr<QWidget>;
+// A window the case opened, deleted at the end unless it closed itself (a
+// dialog that saved).
+struct Opened {
+    explicit Opened(QWidget *w) : window(w) {}
+    ~Opened() { delete window.data(); }
+    Opened(const Opened &) = delete;
+    Opened &operator=(const Opened &) = delete;
+    QWidget *get() const { return window.data(); }
+    QWidget *operator->() const { return window.data(); }
+    QPointer<QWidget> window;
+};
 
 // A window's order save with its first two rows swapped, after the person of
 // the first left and another took his code.
@@ -658,7 +669,12 @@ TEST_P(StaleWindows, NoOtherWriteOfAStaleWindowLandsOnWhoeverTookACode)
                  return QStringLiteral("no invigilator list");
              first->setListIndex(first->FindItem(other, bmTxCombo::bmSItemText));
              return chosenTeacher(
-                 env, teacherHolder(env, other), [&d] { stale::clickSave(d.get()); },
+                 env, teacherHolder(env, other),
+                 [&d] {
+                     // A dialog that saves closes and goes: clicked without waiting on it.
+                     if (auto *save = d->findChild<QAbstractButton *>(QStringLiteral("cmdSave")))
+                         save->click();
+                 },
                  [maPT] { return db::Value(gConnection.scalar(QStringLiteral("SELECT MaGV1 FROM Phongthi1 WHERE MaPT1 = ?"), {maPT})).toString(); });
          }},
         {"thesis supervisor",
