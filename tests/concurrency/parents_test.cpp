@@ -92,6 +92,7 @@ TEST_P(NewRows, ARowWhoseParentWasDeletedElsewhereIsRefusedAndNothingIsStored)
              c.ma_L = QStringLiteral("CNTT-B");
              c.tenlop = QStringLiteral("CNTT 2023 B");
              c.maGV = QStringLiteral("GV01");
+             c.teacher = persons::find(persons::read(gConnection, persons::Kind::Teacher, {c.maGV}), c.maGV);
              c.gvcn = QStringLiteral("Trần An");
              catalogues::lop::Save(c, true, QStringLiteral("C23CNT"), {});
          }},
