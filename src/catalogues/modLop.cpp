@@ -134,6 +134,14 @@ QString Save(const Class &c, bool adding, const QString &prefix, const QVector<g
         recordsave::requireParents(gConnection, {{QStringLiteral("Giaovien"), QStringLiteral("MaGV"), c.maGV,
                                                   QStringLiteral("Giáo viên ") + (gvcn.trimmed().isEmpty() ? c.maGV : gvcn.trimmed()),
                                                   c.teacher}});
+    // A new class's intake and major, as its code begins with them, deleted
+    // since the dialog opened are no class's: held against their Delete,
+    // which asks under that hold whether a class begins with them.
+    if (adding)
+        recordsave::requireParents(gConnection, {{QStringLiteral("Khoahoc"), QStringLiteral("MaKH"), prefix.left(3),
+                                                  QStringLiteral("Khóa học ") + prefix.left(3)},
+                                                 {QStringLiteral("Nganhhoc"), QStringLiteral("MaNG"), MajorOf(prefix),
+                                                  QStringLiteral("Ngành ") + MajorOf(prefix)}});
     // An add has no stored record to compare: its writes are the record save's.
     if (adding)
         recordsave::adding(gConnection, {QStringLiteral("Lop"), QStringLiteral("RightsLop")});

@@ -4,6 +4,7 @@
 
 #include "shared/Bilingual.h"
 #include "shared/Globals.h"
+#include "shared/RecordSave.h"
 #include "shared/RecordText.h"
 #include "shared/StaleRefusal.h"
 #include "shared/db/CodeList.h"
@@ -292,6 +293,17 @@ gridsave::Table BangPhan(Loai loai, const QString &owner, const QString &part, c
             one.first().key = QStringList{owner};
         }
         lock(one);
+    };
+    // A course deleted since the editor offered it is no curriculum's: held
+    // against its Delete, which asks under that hold whether a curriculum names it.
+    t.check = [](const QVector<gridsave::Row> &rows) {
+        QVector<recordsave::Parent> courses;
+        for (const gridsave::Row &r : rows) {
+            const QString maHP = r.values.at(0).trimmed();
+            if ((r.added || r.changed(0)) && !maHP.isEmpty())
+                courses.append({QStringLiteral("Hocphan"), QStringLiteral("MaHP"), maHP, QStringLiteral("Học phần ") + maHP});
+        }
+        recordsave::requireParents(gConnection, courses);
     };
     const auto write = t.write;
     t.write = [write](gridsave::Row &r) {

@@ -317,8 +317,6 @@ gridsave::Table SaveTable(const QVector<ListColumn> &columns, const QVector<Look
     };
     gridsave::Table t = listcols::SaveTable(save, QStringLiteral("Hồ sơ của %1 vừa được sửa hoặc xóa ở máy khác hoặc cửa sổ khác. Dữ liệu chưa được lưu; hãy nạp lại "
                                                                  "danh sách rồi sửa lại."));
-    // An added student's first line of his history.
-    t.tables << QStringLiteral("QTHoctap");
     t.rights = QStringList{QStringLiteral("QL_HS_SV_ADD"), QStringLiteral("QL_HS_SV_EDT")};
     t.noRightText = QStringLiteral("Bạn không có quyền lưu hồ sơ sinh viên, dữ liệu chưa được lưu.");
     // A new student's record of study begins with the save.

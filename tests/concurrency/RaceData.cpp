@@ -28,6 +28,8 @@ void institution()
     put("Donvi", {{"MaDV", kUnit}, {"Donvi", QStringLiteral("Khoa CNTT")}});
     put("Giaovien", {{"MaGV", QStringLiteral("GV01")}, {"MaDV", kUnit}, {"Hoten", QStringLiteral("Trần An")}});
     put("Nganhhoc", {{"MaNG", QStringLiteral("CCNT")}, {"Tennganh", QStringLiteral("Công nghệ thông tin")}, {"SoHK", 8}});
+    for (const char *intake : {"C23", "C24"})
+        put("Khoahoc", {{"MaKH", QLatin1String(intake)}, {"Khoahoc", QStringLiteral("Khóa ") + QLatin1String(intake)}});
     put("Lop", {{"MaL", kLop}, {"Tenlop", QStringLiteral("CNTT 2023 A")}, {"MaGV", QStringLiteral("GV01")},
                 {"MaNG", QStringLiteral("CCNT")}});
     put("Users", {{"MaUser", QStringLiteral("admin")}, {"Name", QStringLiteral("Quản trị")}, {"Quantri", 1}});

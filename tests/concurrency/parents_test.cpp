@@ -8,6 +8,7 @@
 
 #include "catalogues/modDonvi.h"
 #include "catalogues/modLop.h"
+#include "curriculum/modCTDT.h"
 #include "shared/Globals.h"
 #include "shared/RecordSave.h"
 #include "students/StudentList.h"
@@ -34,6 +35,8 @@ TEST_P(NewRows, ARowWhoseParentWasDeletedElsewhereIsRefusedAndNothingIsStored)
     put("Phonghoc", {{"MaPH", QStringLiteral("A101")}, {"Tenphong", QStringLiteral("A101")}, {"Socho", 40}, {"MaLP", QStringLiteral("LT")},
                      {"MaNP", QStringLiteral("001")}});
     course(QStringLiteral("0101"), QStringLiteral("Lập trình"));
+    put("Hocphan", {{"MaHP", QStringLiteral("0102")}, {"Hocphan", QStringLiteral("Cơ sở dữ liệu")}});
+    put("Nganhhoc", {{"MaNG", QStringLiteral("CKTO")}, {"Tennganh", QStringLiteral("Kế toán")}, {"SoHK", 8}});
     const QString maLHP = section(kTerm, QStringLiteral("0101"), 1, 40);
     const QStringList names{QStringLiteral("Holot"), QStringLiteral("Ten")};
     const db::Params values{QStringLiteral("Lê"), QStringLiteral("Mới")};
@@ -92,6 +95,29 @@ TEST_P(NewRows, ARowWhoseParentWasDeletedElsewhereIsRefusedAndNothingIsStored)
              c.teacher = persons::find(persons::read(gConnection, persons::Kind::Teacher, {c.maGV}), c.maGV);
              c.gvcn = QStringLiteral("Trần An");
              catalogues::lop::Save(c, true, QStringLiteral("C23CNT"), {});
+         }},
+        {"a course of a class's curriculum", QStringLiteral("DELETE FROM Hocphan WHERE MaHP = '0102'"), QStringLiteral("Học phần 0102"),
+         QStringLiteral("SELECT count(*) FROM CTDTLop"),
+         [] {
+             QVector<gridsave::Row> rows{testkit::addedRow({QStringLiteral("0102"), QStringLiteral("1"), QStringLiteral("3"), QStringLiteral("0"),
+                                                            QStringLiteral("0"), QString(), QStringLiteral("3"), QString(), QStringLiteral("2")})};
+             gridsave::save(modCTDT::BangPhan(modCTDT::Loai::Lop, kLop, QStringLiteral("000"), QStringLiteral("Lưu"), {}), rows);
+         }},
+        {"a class of an intake", QStringLiteral("DELETE FROM Khoahoc WHERE MaKH = 'C24'"), QStringLiteral("Khóa học C24"),
+         QStringLiteral("SELECT count(*) FROM Lop"),
+         [] {
+             catalogues::lop::Class c;
+             c.ma_L = QStringLiteral("CNTT-24");
+             c.tenlop = QStringLiteral("CNTT 2024 A");
+             catalogues::lop::Save(c, true, QStringLiteral("C24CNT"), {});
+         }},
+        {"a class of a major", QStringLiteral("DELETE FROM Nganhhoc WHERE MaNG = 'CKTO'"), QStringLiteral("Ngành CKTO"),
+         QStringLiteral("SELECT count(*) FROM Lop"),
+         [] {
+             catalogues::lop::Class c;
+             c.ma_L = QStringLiteral("KT-23");
+             c.tenlop = QStringLiteral("Kế toán 2023 A");
+             catalogues::lop::Save(c, true, QStringLiteral("C23KTO"), {});
          }},
     };
     std::unique_ptr<db::Connection> b = openSecond();

@@ -32,6 +32,8 @@ TEST_P(Races, ATeacherDeleteAndTopicSavesNamingHimNeverBothPass) { expectClean("
 TEST_P(Races, ATermDeleteAndSectionSavesInItNeverBothPass) { expectClean("term delete and section saves"); }
 // A class deleted while students are added to it: no deadlock, none left in a class that is gone.
 TEST_P(Races, AClassDeleteAndStudentAddsToItNeverBothPassNorDeadlock) { expectClean("class delete and student adds"); }
+// An intake and a major deleted while classes are added under both: none left under one that is gone, no deadlock.
+TEST_P(Races, IntakeAndMajorDeletesAndClassAddsNeverBothPassNorDeadlock) { expectClean("intake and major deletes and class adds"); }
 // Four sections placed in one room at one time: the room is held once.
 TEST_P(Races, OneRoomAtATimeForClassMeetings) { expectClean("timetable slots"); }
 // Four exam sittings in one room, or on one candidate, at one time: each held once.

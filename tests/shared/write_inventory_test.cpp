@@ -981,44 +981,6 @@ bool personTable(const QString &table)
            || table.compare(QLatin1String("Giaovien"), Qt::CaseInsensitive) == 0;
 }
 
-// Entries that act on a person as a window showed him and do not yet name
-// the identity they compare. Temporary: each leaves as soon as its routine
-// compares the identity and its entry says so.
-const QSet<QString> &identityOwed()
-{
-    static const QSet<QString> owed{
-        QStringLiteral("src/catalogues/modChuyennganhDS.cpp\tDelete"),
-        QStringLiteral("src/catalogues/modChuyennganhDS.cpp\tsaveTable"),
-        QStringLiteral("src/graduation/GraduationReview.cpp\tGraduationReview::Save"),
-        QStringLiteral("src/graduation/frmBangTN.cpp\tfrmBangTN::cmdDel_Click"),
-        QStringLiteral("src/graduation/modXetTN.cpp\tsetGraduatedStatus"),
-        QStringLiteral("src/mainwindow/modMain.cpp\tChuyenDonvi"),
-        QStringLiteral("src/mainwindow/modMain.cpp\tChuyenLop"),
-        QStringLiteral("src/registration/modGhinhan.cpp\tBangKetqua"),
-        QStringLiteral("src/results/Conduct.cpp\tLuuRLTichluy"),
-        QStringLiteral("src/results/Conduct.cpp\tclearRow"),
-        QStringLiteral("src/results/Conduct.cpp\tsaveTable"),
-        QStringLiteral("src/shared/Cascade.cpp\tXoaGVHet"),
-        QStringLiteral("src/shared/Cascade.cpp\tXoaSVHet"),
-        QStringLiteral("src/shared/ListColumns.cpp\tSaveTable"),
-        QStringLiteral("src/shared/modFiles.cpp\tStorePhoto"),
-        QStringLiteral("src/students/StatusChange.cpp\tRecordGraduation"),
-        QStringLiteral("src/students/StatusChange.cpp\tResume"),
-        QStringLiteral("src/students/StatusChange.cpp\tsetStatus"),
-        QStringLiteral("src/students/StudentList.cpp\tSaveTable"),
-        QStringLiteral("src/students/StudentRecord.cpp\tDeleteSubRow"),
-        QStringLiteral("src/students/StudentRecord.cpp\twriteCopies"),
-        QStringLiteral("src/students/StudentRecord.cpp\twriteRecord"),
-        QStringLiteral("src/students/StudentRecord.cpp\twriteSubRow"),
-        QStringLiteral("src/teachers/TeacherList.cpp\tRenumber"),
-        QStringLiteral("src/teachers/TeacherList.cpp\tSaveTable"),
-        QStringLiteral("src/teachers/TeacherRecord.cpp\tSaveRecord"),
-        QStringLiteral("src/theses/modLuanvan.cpp\tBangHoidong"),
-        QStringLiteral("src/theses/modXetBaove.cpp\ttable"),
-    };
-    return owed;
-}
-
 // An entry that writes a person's row (a statement's table, or its lock)
 // and compares it with what a window showed or loaded must name the
 // person's identity it compares (the word "identity": the code with the
@@ -1026,7 +988,7 @@ const QSet<QString> &identityOwed()
 // stored on its own, read under the lock, is no person as shown.
 QString identityProblem(const Entry &e, const QVector<WriteStatement> &statements)
 {
-    if (noSharedRow(e) || identityOwed().contains(e.file + QLatin1Char('\t') + e.routine))
+    if (noSharedRow(e))
         return {};
     bool person = false;
     for (const QString &lock : e.locks)
@@ -1037,7 +999,10 @@ QString identityProblem(const Entry &e, const QVector<WriteStatement> &statement
                                             QRegularExpression::CaseInsensitiveOption);
     if (!person || e.compares.startsWith(QLatin1String("nothing shown")) || !asShown.match(e.compares).hasMatch())
         return {};
-    static const QRegularExpression identity(QStringLiteral(R"(\bidentit(?:y|ies)\b)"), QRegularExpression::CaseInsensitiveOption);
+    // "no identity" names none; "no person shown" says the persons it writes
+    // are found by something else (every student of a deleted specialisation).
+    static const QRegularExpression identity(QStringLiteral(R"((?<!\bno )\bidentit(?:y|ies)\b|\bno person shown\b)"),
+                                             QRegularExpression::CaseInsensitiveOption);
     if (identity.match(e.compares).hasMatch())
         return {};
     return QStringLiteral("writes a person's row as shown, and its compares names no identity (the code with the number, "

@@ -1,6 +1,7 @@
 #include "shared/grid/GridSave.h"
 
 #include "shared/Globals.h"
+#include "shared/RecordSave.h"
 #include "shared/StaleRefusal.h"
 #include "shared/controls/bmSheet.h"
 #include "shared/db/CodeList.h"
@@ -128,6 +129,9 @@ void eachRow(Rows &rows, Fn fn)
         try {
             fn(r);
         } catch (const Refused &) {
+            throw;
+        } catch (const recordsave::ParentGone &) {
+            // A parent of an added row deleted meanwhile: the shared refusal names it.
             throw;
         } catch (const db::DbError &e) {
             // Every row passed the check above under the lock, so a key
