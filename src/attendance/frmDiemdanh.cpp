@@ -55,7 +55,8 @@ frmDiemdanh::frmDiemdanh(const QString &maLHP, const QString &title, QWidget *pa
 
     reload = [this] { ChonTuan(); };
     entryDialog = [this](const QString &maSV, const QDate &ngay) {
-        frmDiemdanhInfo dlg(maSV, m_maLHP, ngay, this);
+        // The student as the list showed him: his code may be another's by now.
+        frmDiemdanhInfo dlg(maSV, m_maLHP, ngay, this, persons::find(m_persons, maSV));
         dlg.exec();
         return dlg.saved();
     };
@@ -121,6 +122,7 @@ void frmDiemdanh::LoadSection()
 
     Busy busy(this);
     modFillbar::Progress progress(int(sheet.students.size()), QStringLiteral(" Đang nạp dữ liệu . . ."));
+    m_persons = persons::loadedOf(sheet.students);
     for (const attendance::StudentLine &s : sheet.students) {
         const int r = Grid->AddRow();
         Grid->setCellText(r, 1, QString::number(r));

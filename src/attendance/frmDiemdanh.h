@@ -42,6 +42,7 @@ private:
     void setTotals(int row, int phep, int khong);
 
     QString m_maLHP, m_title;
+    persons::Loaded m_persons; // the students as the list loaded them
     QString m_week; // key of the chosen item: a date text or "All"
     QDate m_weekStart;
 };

@@ -20,8 +20,9 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
-frmDiemdanhInfo::frmDiemdanhInfo(const QString &maSV, const QString &maLHP, const QDate &ngay, QWidget *parent)
-    : QDialog(parent), m_maSV(maSV), m_maLHP(maLHP), m_ngay(ngay)
+frmDiemdanhInfo::frmDiemdanhInfo(const QString &maSV, const QString &maLHP, const QDate &ngay, QWidget *parent,
+                                 const persons::Identity &shown)
+    : QDialog(parent), m_maSV(maSV), m_maLHP(maLHP), m_ngay(ngay), m_person(shown)
 {
     setObjectName(QStringLiteral("frmDiemdanhInfo"));
     // No close box: the dialog closes through its three buttons.
@@ -105,14 +106,16 @@ frmDiemdanhInfo::frmDiemdanhInfo(const QString &maSV, const QString &maLHP, cons
 
     loadRecord();
 
-    const db::Recordset rs =
-        gConnection.query(QStringLiteral("SELECT Holot, Ten, Ngaysinh, Maso FROM Sinhvien WHERE MaSV = ?"), {maSV});
-    if (rs.rowCount() > 0) {
-        txtHoten->setText(rs.at(0, 0).toString() + QLatin1Char(' ') + rs.at(0, 1).toString());
-        m_maso = rs.at(0, 3).toString();
-        const QDate born = rs.at(0, 2).toDate();
-        if (born.isValid())
-            txtNgaysinh->setText(born.toString(QStringLiteral("dd/MM/yyyy")));
+    if (!m_person.known())
+        m_person = persons::find(persons::read(gConnection, persons::Kind::Student, {maSV}), maSV);
+    if (m_person.known()) {
+        txtHoten->setText(m_person.family + QLatin1Char(' ') + m_person.name);
+        m_maso = m_person.number;
+        if (m_person.born.isValid())
+            txtNgaysinh->setText(m_person.born.toString(QStringLiteral("dd/MM/yyyy")));
+    } else {
+        // No such student: the save's compare refuses (nothing known is the same).
+        m_person.code = maSV;
     }
     SetRight();
     modHethong::CenterForm(this, false, true);
@@ -153,7 +156,8 @@ bool frmDiemdanhInfo::refused(const recordsave::Stale &e)
                              .arg(m_ngay.toString(QStringLiteral("dd/MM/yyyy")), m_maso, txtHoten->text())
                              .simplified();
     recordsave::refuse(e, what, [this, &e] {
-        if (e.kind() == recordsave::Stale::Deleted) {
+        // The student gone from the section or his code another's: nothing to reload here.
+        if (e.kind() == recordsave::Stale::Deleted || attendance::anotherStudent(e)) {
             cmdExit_Click();
         } else {
             loadRecord();
@@ -209,7 +213,7 @@ void frmDiemdanhInfo::cmdSave_Click()
         return;
     }
     try {
-        attendance::saveDay(m_maSV, m_maLHP, m_ngay, d, m_loaded);
+        attendance::saveDay(m_person, m_maLHP, m_ngay, d, m_loaded);
     } catch (const recordsave::Stale &e) {
         refused(e);
         return;
@@ -228,7 +232,7 @@ void frmDiemdanhInfo::cmdDel_Click()
     if (!modMessage::MsgYesNo(QStringLiteral("Bạn muốn xóa dữ liệu?")))
         return;
     try {
-        attendance::deleteDay(m_maSV, m_maLHP, m_ngay, m_loaded);
+        attendance::deleteDay(m_person, m_maLHP, m_ngay, m_loaded);
     } catch (const recordsave::Stale &e) {
         refused(e);
         return;

@@ -17,7 +17,10 @@ class QTabWidget;
 class frmDiemdanhInfo : public QDialog {
     Q_OBJECT
 public:
-    frmDiemdanhInfo(const QString &maSV, const QString &maLHP, const QDate &ngay, QWidget *parent = nullptr);
+    // shown: the student as the opener's list showed him (his code may be
+    // another's by now); none: the student holding the code as the dialog opens.
+    frmDiemdanhInfo(const QString &maSV, const QString &maLHP, const QDate &ngay, QWidget *parent = nullptr,
+                    const persons::Identity &shown = {});
 
     // True after a save or a delete (the opener reads the day again).
     bool saved() const { return m_saved; }
@@ -46,6 +49,7 @@ private:
     QString m_maSV, m_maLHP;
     QString m_maso; // the student's number as the user knows it
     QDate m_ngay;
+    persons::Identity m_person; // who the dialog shows, compared by its save
     attendance::DayEntry m_day; // as loaded: which periods the slots allow
     recordsave::Snapshot m_loaded; // the day's stored rows as loaded
     bool m_stored = false;

@@ -77,6 +77,8 @@ SectionSheet loadSection(const QString &maLHP, const QDate &weekStart)
         s.ten = rs.at(r, 3).toString();
         const QDate born = rs.at(r, 4).toDate();
         s.ngaysinh = born.isValid() ? born.toString(QStringLiteral("dd/MM/yyyy")) : QString();
+        s.person = persons::fromValues(s.maSV, rs.at(r, 1).variant(), rs.at(r, 2).variant(), rs.at(r, 3).variant(),
+                                       rs.at(r, 4).variant());
         at.insert(s.maSV.toUpper(), int(out.students.size()));
         out.students.append(s);
     }
@@ -226,12 +228,16 @@ namespace {
 // Writes the student's day in one transaction under the section's lock (the
 // lock rule of its attendance and its slots), while the student is still in
 // the section and the day's rows and slots are stored as the dialog loaded them.
-void writeDay(const QString &what, const QString &maSV, const QString &maLHP, const QDate &ngay, const recordsave::Snapshot &loaded,
-              const std::function<void()> &write)
+void writeDay(const QString &what, const persons::Identity &who, const QString &maLHP, const QDate &ngay,
+              const recordsave::Snapshot &loaded, const std::function<void()> &write)
 {
+    const QString &maSV = who.code;
     const QString code = maSV + QLatin1Char('|') + maLHP;
     db::lockedWrite(gConnection, {what, {{QStringLiteral("Diemdanh"), QStringList{maLHP}}}, {}, {}},
                     [&] {
+                        // Codes are given again at once: the day is the student's the dialog showed.
+                        if (!persons::notAsLoaded(gConnection, persons::Kind::Student, {who}).isEmpty())
+                            throw recordsave::Stale(recordsave::Stale::Changed, code, {QStringLiteral("masv")});
                         if (gConnection.scalar(QStringLiteral("SELECT 1 FROM SinhvienLopHP WHERE MaSV = ? AND MaLHP = ?"), {maSV, maLHP})
                                 .isNull())
                             throw recordsave::Stale(recordsave::Stale::Deleted, code);
@@ -243,11 +249,18 @@ void writeDay(const QString &what, const QString &maSV, const QString &maLHP, co
 
 } // namespace
 
-void saveDay(const QString &maSV, const QString &maLHP, const QDate &ngay, const DayEntry &d, const recordsave::Snapshot &loaded)
+bool anotherStudent(const recordsave::Stale &stale)
+{
+    return stale.columns().contains(QStringLiteral("masv"));
+}
+
+void saveDay(const persons::Identity &who, const QString &maLHP, const QDate &ngay, const DayEntry &d,
+             const recordsave::Snapshot &loaded)
 {
     if (failingPart(d) >= 0)
         throw db::DbError(QStringLiteral("Nghỉ có phép phải nhập lý do."));
-    writeDay(QStringLiteral("attendance save"), maSV, maLHP, ngay, loaded, [&] {
+    const QString &maSV = who.code;
+    writeDay(QStringLiteral("attendance save"), who, maLHP, ngay, loaded, [&] {
         for (int b = 0; b < kParts; ++b) {
             const DayEntry::Part &p = d.parts[size_t(b)];
             gConnection.exec(QStringLiteral("DELETE FROM Diemdanh WHERE MaSV = ? AND MaLHP = ? AND Ngay = ? AND Buoi = ?"),
@@ -267,11 +280,11 @@ void saveDay(const QString &maSV, const QString &maLHP, const QDate &ngay, const
     });
 }
 
-void deleteDay(const QString &maSV, const QString &maLHP, const QDate &ngay, const recordsave::Snapshot &loaded)
+void deleteDay(const persons::Identity &who, const QString &maLHP, const QDate &ngay, const recordsave::Snapshot &loaded)
 {
-    writeDay(QStringLiteral("attendance delete"), maSV, maLHP, ngay, loaded, [&] {
+    writeDay(QStringLiteral("attendance delete"), who, maLHP, ngay, loaded, [&] {
         gConnection.exec(QStringLiteral("DELETE FROM Diemdanh WHERE MaSV = ? AND MaLHP = ? AND Ngay = ? AND Buoi IN (0, 1, 2)"),
-                         {maSV, maLHP, ngay});
+                         {who.code, maLHP, ngay});
     });
 }
 

@@ -35,6 +35,7 @@ struct Totals {
 
 struct StudentLine {
     QString maSV, maso, holot, ten, ngaysinh;
+    persons::Identity person; // who the row is, as loaded
     QHash<QDate, QString> texts; // attendance text by class date
     Totals totals;
 };
@@ -82,11 +83,15 @@ int failingPart(const DayEntry &d);
 // as the save compares them.
 recordsave::Snapshot storedDay(const QString &maSV, const QString &maLHP, const QDate &ngay);
 // Both write under the section's lock and only while the student is in the
-// section and the day's rows and slots are stored as loaded (storedDay at
-// the load), else recordsave::Stale (Deleted: no longer in the section) and
-// nothing is written.
-void saveDay(const QString &maSV, const QString &maLHP, const QDate &ngay, const DayEntry &d, const recordsave::Snapshot &loaded);
+// section, his code is his as the dialog showed him (who: else
+// recordsave::Stale naming the column "masv") and the day's rows and slots
+// are stored as loaded (storedDay at the load), else recordsave::Stale
+// (Deleted: no longer in the section) and nothing is written.
+void saveDay(const persons::Identity &who, const QString &maLHP, const QDate &ngay, const DayEntry &d,
+             const recordsave::Snapshot &loaded);
 // Removes the student's rows of the day (all parts) in one transaction.
-void deleteDay(const QString &maSV, const QString &maLHP, const QDate &ngay, const recordsave::Snapshot &loaded);
+void deleteDay(const persons::Identity &who, const QString &maLHP, const QDate &ngay, const recordsave::Snapshot &loaded);
+// A stale of saveDay or deleteDay because the code is another student's now.
+bool anotherStudent(const recordsave::Stale &stale);
 
 } // namespace attendance

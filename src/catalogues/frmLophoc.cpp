@@ -46,6 +46,11 @@ frmLophoc::frmLophoc(QWidget *parent) : QDialog(parent), m_adding(gThemMoi), m_k
     modDeclares::LoadCombo(cboGVCN, QStringLiteral("Giaovien"), QStringLiteral("Hoten"), QStringLiteral("MaGV"),
                            QStringLiteral("Hoten"));
     cboGVCN->setListIndex(-1);
+    // The teachers as offered: a code chosen may be another teacher's by the save.
+    QStringList offered;
+    for (int i = 0; i < cboGVCN->ListCount(); ++i)
+        offered << cboGVCN->ItemText(i);
+    m_teachers = persons::read(gConnection, persons::Kind::Teacher, offered);
     m_ticks = new AccountTicks(cboUser, QStringLiteral("RightsLop"), QStringLiteral("MaL"));
     if (m_adding)
         m_ticks->load();
@@ -97,6 +102,7 @@ void frmLophoc::cmdOk_Click()
     if (gv >= 0) {
         c.maGV = cboGVCN->ItemText(gv);
         c.gvcn = cboGVCN->List(gv);
+        c.teacher = persons::find(m_teachers, c.maGV);
     }
     if (const Fault f = lop::Check(c, m_adding, m_adding ? m_key : m_maL)) {
         showFault(this, f);

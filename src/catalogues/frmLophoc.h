@@ -38,5 +38,6 @@ private:
     QString m_key;
     QString m_maL;
     recordsave::Snapshot m_stored;
+    persons::Loaded m_teachers; // the homeroom teachers offered, as read then
     catalogues::AccountTicks *m_ticks = nullptr;
 };

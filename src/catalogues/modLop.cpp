@@ -40,8 +40,12 @@ Class Load(const QString &maL)
     // Read before the fields: a change made between the two reads is then
     // refused at the save instead of written over.
     c.stored = recordsave::readRow(gConnection, rowOf(QStringLiteral("Lop"), QStringLiteral("MaL"), maL), kClassColumns);
+    // The homeroom teacher with the row: his code may be another's by the save.
     db::Recordset rs = gConnection.query(
-        QStringLiteral("SELECT MaL, Ma_L, Tenlop, MaGV, GVCN, Tuyensinh FROM Lop WHERE MaL = ?"), {maL});
+        QStringLiteral("SELECT L.MaL, L.Ma_L, L.Tenlop, L.MaGV, L.GVCN, L.Tuyensinh, %1 FROM Lop L "
+                       "LEFT JOIN Giaovien G ON G.MaGV = L.MaGV WHERE L.MaL = ?")
+            .arg(persons::columns(QStringLiteral("G"))),
+        {maL});
     if (rs.isEmpty())
         return c;
     c.maL = rs.at(0, 0).toString();
@@ -50,6 +54,9 @@ Class Load(const QString &maL)
     c.maGV = rs.at(0, 3).toString();
     c.gvcn = rs.at(0, 4).toString();
     c.tuyensinh = rs.at(0, 5).toInt() != 0;
+    if (!c.maGV.isEmpty())
+        c.teacher = persons::fromValues(c.maGV, rs.at(0, 6).variant(), rs.at(0, 7).variant(), rs.at(0, 8).variant(),
+                                        rs.at(0, 9).variant());
     return c;
 }
 
@@ -125,7 +132,8 @@ QString Save(const Class &c, bool adding, const QString &prefix, const QVector<g
     // A home teacher deleted since the dialog offered him is no class's.
     if (!c.maGV.isEmpty())
         recordsave::requireParents(gConnection, {{QStringLiteral("Giaovien"), QStringLiteral("MaGV"), c.maGV,
-                                                  QStringLiteral("Giáo viên ") + (gvcn.trimmed().isEmpty() ? c.maGV : gvcn.trimmed())}});
+                                                  QStringLiteral("Giáo viên ") + (gvcn.trimmed().isEmpty() ? c.maGV : gvcn.trimmed()),
+                                                  c.teacher}});
     // A new class's intake and major, as its code begins with them, deleted
     // since the dialog opened are no class's: held against their Delete,
     // which asks under that hold whether a class begins with them.

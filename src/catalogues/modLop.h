@@ -18,6 +18,7 @@ struct Class {
     QString tenlop;
     QString maGV;   // empty for no homeroom teacher
     QString gvcn;
+    persons::Identity teacher{}; // the homeroom teacher as the dialog offered him
     bool tuyensinh = false;
     recordsave::Snapshot stored; // the columns the save writes, as loaded
 };

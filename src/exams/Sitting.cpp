@@ -165,6 +165,16 @@ SittingSave saveSitting(db::Connection &c, const QString &maPT, int lan, const S
     if (c.scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 = ?").arg(a->table, a->key), {maPT}).toInt() == 0)
         return out;
     requireSittingAsLoaded(c, *a, maPT, loaded);
+    // The invigilators and the grader are the teachers the editor offered.
+    QVector<recordsave::Parent> teachers;
+    for (const QString &code : {in.maGV1, in.maGV2, in.maGVCT}) {
+        if (code.isEmpty())
+            continue;
+        const persons::Identity offered = persons::find(in.teachers, code);
+        teachers.append({QStringLiteral("Giaovien"), QStringLiteral("MaGV"), code,
+                         QStringLiteral("Giáo viên ") + (offered.known() ? offered.shown() : code), offered});
+    }
+    recordsave::requireParents(c, teachers);
     out.clash = sittingClash(c, maPT, lan, in);
     if (!out.clash.isEmpty())
         return out;

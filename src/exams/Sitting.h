@@ -17,6 +17,9 @@ struct SittingInput {
     int phut = -1;
     int thoigian = -1;
     QString maGV1, maGV2, maPH, maGVCT, ghichu;
+    // The teachers the editor offered, as read then: those chosen are
+    // compared with them under the lock (codes are given again at once).
+    persons::Loaded teachers{};
 };
 
 // The field a refused check points at.
@@ -47,7 +50,9 @@ struct SittingSave {
 };
 // In one transaction: locks the physical room, the invigilators and the
 // candidates (the data layer's placement lock), compares the sitting with
-// what the editor loaded (recordsave::Stale when it changed or went since),
+// what the editor loaded (recordsave::Stale when it changed or went since)
+// and each teacher chosen with the one offered (recordsave::ParentGone when
+// he went or his code is another's),
 // runs the clash test and, when it passes, writes the sitting with its
 // periods and the log entry.
 [[nodiscard]] SittingSave saveSitting(db::Connection &c, const QString &maPT, int lan, const SittingInput &in,

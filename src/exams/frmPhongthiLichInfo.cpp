@@ -8,6 +8,7 @@
 #include "shared/Globals.h"
 #include "shared/ListFillers.h"
 #include "shared/RecordText.h"
+#include "shared/StaleRefusal.h"
 #include "shared/db/DbError.h"
 #include "shared/controls/bmTxCombo.h"
 #include "shared/modDeclares.h"
@@ -127,7 +128,7 @@ void frmPhongthiLichInfo::NapDanhmuc()
         c->setListIndex(-1);
     modDeclares::LoadCombo(cboPhong, QStringLiteral("Phonghoc"), QStringLiteral("Tenphong"), QStringLiteral("MaPH"));
     for (bmTxCombo *c : {cboCBCT1, cboCBCT2, cboGVCT}) {
-        modGlobal::LoadComboGV(c);
+        m_teachers = modGlobal::LoadComboGV(c);
         c->setListIndex(-1);
     }
 }
@@ -174,6 +175,7 @@ bool frmPhongthiLichInfo::cmdSave_Click()
     in.maPH = chosenCode(cboPhong);
     in.maGVCT = chosenCode(cboGVCT);
     in.ghichu = txtGhichu->text();
+    in.teachers = m_teachers;
     const exams::SittingCheck check = exams::checkSitting(in, m_start, m_end);
     if (!check.message.isEmpty()) {
         modMessage::MsgWarning(check.message);
@@ -194,6 +196,10 @@ bool frmPhongthiLichInfo::cmdSave_Click()
                                    GetPhongthiHienthi(m_maPT, m_lan));
     } catch (const recordsave::Stale &stale) {
         offerReload(stale, recordsave::notSavedText());
+        return false;
+    } catch (const recordsave::ParentGone &gone) {
+        // A teacher chosen went, or his code is another's: Nạp lại offers them as they are now.
+        refusal::offer(gone.text(), [this] { reload(); });
         return false;
     } catch (const db::DbError &err) {
         modMessage::MsgCritical(err.text());
@@ -237,13 +243,21 @@ void frmPhongthiLichInfo::offerReload(const recordsave::Stale &stale, const QStr
     const QString room = GetPhongthiHienthi(m_maPT, m_lan);
     const QString what = stale.kind() == recordsave::Stale::Deleted ? QStringLiteral("Phòng thi %1").arg(room)
                                                                     : QStringLiteral("Lịch thi của phòng thi %1").arg(room);
-    recordsave::refuse(stale, what, [this] {
-        for (bmTxCombo *c : {cboGio, cboPhut, cboThoigian, cboCBCT1, cboCBCT2, cboPhong, cboGVCT})
-            c->setListIndex(-1);
-        licNgay->clear();
-        txtGhichu->clear();
-        loadRow();
-    }, outcome);
+    recordsave::refuse(stale, what, [this] { reload(); }, outcome);
+}
+
+void frmPhongthiLichInfo::reload()
+{
+    for (bmTxCombo *c : {cboGio, cboPhut, cboThoigian, cboPhong})
+        c->setListIndex(-1);
+    // The teachers as they are now: a code may name another teacher by now.
+    for (bmTxCombo *c : {cboCBCT1, cboCBCT2, cboGVCT}) {
+        m_teachers = modGlobal::LoadComboGV(c);
+        c->setListIndex(-1);
+    }
+    licNgay->clear();
+    txtGhichu->clear();
+    loadRow();
 }
 
 void frmPhongthiLichInfo::cmdExit_Click()

@@ -27,6 +27,8 @@ public:
 private:
     void NapDanhmuc();
     void loadRow();
+    // Reads the teachers offered and the sitting again, as Nạp lại does.
+    void reload();
     // The sitting changed or gone elsewhere since the load: says so and offers to load it again.
     void offerReload(const recordsave::Stale &stale, const QString &outcome);
 
@@ -34,4 +36,5 @@ private:
     int m_lan;
     QDate m_start, m_end;
     recordsave::Snapshot m_loaded; // the sitting as loaded, for the save's comparison
+    persons::Loaded m_teachers;    // the teachers the combos offer, as read then
 };

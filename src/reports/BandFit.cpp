@@ -5,8 +5,11 @@
 #include "reports/TextFit.h"
 #include "shared/Globals.h"
 
+#include <QRegularExpression>
 #include <algorithm>
 #include <cmath>
+#include <map>
+#include <tuple>
 
 namespace report {
 
@@ -323,9 +326,52 @@ static void keepInsideFrames(BandContent &b)
     }
 }
 
+namespace {
+
+// True for a text with a code among its words (a class or section code:
+// capitals and digits, five or more, a comma or semicolon after it at most).
+bool holdsCode(const QString &text)
+{
+    static const QRegularExpression code(QStringLiteral("^(?=[A-Z0-9]*[A-Z])(?=[A-Z0-9]*\\d)[A-Z0-9]{5,}[,;]?$"));
+    for (const QString &word : text.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts))
+        if (code.match(word).hasMatch())
+            return true;
+    return false;
+}
+
+// The cells of one column of a grid that hold codes (a timetable's day, its
+// sessions one under the other) print at one size: the size the smallest of
+// them fits at, so no code stands larger than another of its column.
+void oneSizeForCodes(BandContent &b)
+{
+    struct Column {
+        float size = 0;
+        std::vector<Label *> cells;
+    };
+    std::map<std::tuple<int, int, QString, bool, int>, Column> columns;
+    for (const auto &c : b.controls) {
+        if (!c->visible || c->type() != ControlType::Label)
+            continue;
+        auto &l = static_cast<Label &>(*c);
+        if (l.angle != 0 || l.width <= 0 || l.height <= 0 || !holdsCode(l.caption))
+            continue;
+        const float size = l.wordWrap ? wordFittedFontSize(l) : fittedFontSize(l);
+        Column &col = columns[{int(std::lround(l.left)), int(std::lround(l.width)), l.fontName, l.bold, int(std::lround(l.fontSize * 100))}];
+        col.size = col.cells.empty() ? size : std::min(col.size, size);
+        col.cells.push_back(&l);
+    }
+    for (auto &[key, col] : columns)
+        if (col.cells.size() > 1)
+            for (Label *l : col.cells)
+                l->fontSize = std::min(l->fontSize, col.size);
+}
+
+} // namespace
+
 void fitText(BandContent &b)
 {
     keepInsideFrames(b);
+    oneSizeForCodes(b);
     const auto note = [&](int i, const QString &what, LayoutFault::Kind kind = LayoutFault::TextCut) {
         b.notes.push_back({i, what, kind});
     };

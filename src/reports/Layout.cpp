@@ -1080,34 +1080,46 @@ std::vector<float> Layout::rowTops(const BandContent &content, SectionKind kind,
     const auto &headings = content.marks.headings;
     if (headings.empty() && kind != SectionKind::Detail)
         return out;
-    std::vector<QRectF> texts;
+    // A record of several lines framed as one row (a register's entry: its
+    // cells' lines one under the other) is one row: each text counts from
+    // the top of the highest frame around it, a frame no taller than a
+    // quarter of the page's body.
+    const double record = (m_bodyBottom - m_bodyTop) / 4;
+    std::vector<QRectF> frames;
+    std::vector<std::pair<double, QRectF>> texts;
     for (int i : content.near(top, bottom)) {
         const Control &c = *content.controls[size_t(i)];
+        const QRectF r = controlRect(c);
+        if (c.visible && c.type() == ControlType::Label && framed(c) && r.height() <= record)
+            frames.push_back(r);
         if (!hasText(c))
             continue;
-        const QRectF r = controlRect(c);
         if (r.top() < top - kEps || r.top() >= bottom - kEps)
             continue;
         // Heading rows are not rows of the table; with headings, only what stands under one is.
         const bool under = headings.empty() || (!content.inHeadingRow(r.top()) && content.underHeading(r.top()));
         if (under)
-            texts.push_back(r);
+            texts.push_back({r.top(), r});
     }
+    for (auto &[at, r] : texts)
+        for (const QRectF &f : frames)
+            if (f.top() < at && f.top() >= top - kEps && f.bottom() > r.top() + kEps && f.left() <= r.left() + 1 && f.right() >= r.right() - 1)
+                at = f.top();
     // A row: two values side by side on one line. A title, a term's heading or
     // its summary line spans the table alone.
-    std::sort(texts.begin(), texts.end(), [](const QRectF &a, const QRectF &b) {
-        return a.top() < b.top() || (a.top() == b.top() && a.left() < b.left());
+    std::sort(texts.begin(), texts.end(), [](const auto &a, const auto &b) {
+        return a.first < b.first || (a.first == b.first && a.second.left() < b.second.left());
     });
     for (size_t i = 0; i < texts.size();) {
         size_t next = i + 1;
-        while (next < texts.size() && texts[next].top() <= texts[i].top() + 1)
+        while (next < texts.size() && texts[next].first <= texts[i].first + 1)
             ++next;
         bool row = false;
         for (size_t a = i; a < next && !row; ++a)
             for (size_t b = a + 1; b < next && !row; ++b)
-                row = texts[b].left() >= texts[a].right() - 1 || texts[a].left() >= texts[b].right() - 1;
+                row = texts[b].second.left() >= texts[a].second.right() - 1 || texts[a].second.left() >= texts[b].second.right() - 1;
         if (row) {
-            out.push_back(float(texts[i].top()));
+            out.push_back(float(texts[i].first));
             if (int(out.size()) >= enough)
                 return out;
         }
@@ -1303,6 +1315,9 @@ void Layout::placeFormatted(Section &section, const std::shared_ptr<BandContent>
         startDocument(identity);
     }
     content->documentBefore = m_document;
+    // Its later printings keep the text size the first was tightened to.
+    if (const auto kept = m_textKept.find(section.name()); kept != m_textKept.end() && section.kind() == SectionKind::Detail)
+        tighten(*content, 1, kept->second);
     placeBand(content, section);
     if (m_bandInfo.group >= 0) {
         m_groupHeadings[size_t(m_bandInfo.group)] = {content, section.name()};
@@ -1378,8 +1393,11 @@ void Layout::placeBand(const std::shared_ptr<BandContent> &content, const Sectio
         }
         // Rather than cut in two a band that fits a page (a week under the
         // report's titles), it is tightened to fit the rest of this one.
+        float text = 1;
         if (h <= freshBodyHeight() + kEps)
-            if (const auto tight = tightenedToFit(*content, room)) {
+            if (const auto tight = tightenedToFit(*content, room, &text)) {
+                if (!m_trial && text < 1 && section.kind() == SectionKind::Detail)
+                    m_textKept[section.name()] = text;
                 putSlice(tight, section, 0, tight->height);
                 m_y += tight->height;
                 return;

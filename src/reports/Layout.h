@@ -9,6 +9,7 @@
 #include <QString>
 #include <QVector>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -366,7 +367,12 @@ private:
     struct Piece;
     // A copy of a band tightened as little as fits it in `room`; null when
     // even the tightest print does not.
-    std::shared_ptr<BandContent> tightenedToFit(const BandContent &content, float room) const;
+    // With text, the share of its size the text kept.
+    std::shared_ptr<BandContent> tightenedToFit(const BandContent &content, float room, float *text = nullptr) const;
+    // A section whose printing was tightened in its text to fit under the
+    // report's titles (the first week of a term): the share its text kept,
+    // which its later printings keep too, so every one prints at one size.
+    std::map<QString, float> m_textKept;
     // The state of the layout a trial goes back to.
     struct Saved;
     Saved save() const;

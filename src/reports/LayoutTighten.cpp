@@ -81,7 +81,7 @@ void Layout::restore(const Saved &s)
     m_kept = s.kept;
 }
 
-std::shared_ptr<BandContent> Layout::tightenedToFit(const BandContent &content, float room) const
+std::shared_ptr<BandContent> Layout::tightenedToFit(const BandContent &content, float room, float *text) const
 {
     if (content.height * kTightestShare > room || content.poured || !content.marks.blocks.empty())
         return nullptr;
@@ -105,6 +105,8 @@ std::shared_ptr<BandContent> Layout::tightenedToFit(const BandContent &content, 
             lo = mid + 1;
         }
     }
+    if (text)
+        *text = kTightness[hi].text;
     return best;
 }
 

@@ -193,6 +193,8 @@ ColumnNeed columnNeed(const Label &l, float need, bool printed)
         c.pad = l.padding;
         c.code = codeLike(text);
         c.size = l.fontSize;
+        if (l.breakWords && l.wordWrap)
+            c.brokenText = float(brokenWidth(fontFor(l.fontName, l.fontSize, l.bold, l.italic, l.underline), text));
     }
     return c;
 }
@@ -232,7 +234,8 @@ QVector<float> placeColumns(const QVector<float> &edges, const QVector<ColumnNee
         const auto k = std::lower_bound(edges.begin(), edges.end(), x - 1.0f) - edges.begin();
         return k <= n && std::abs(edges[k] - x) <= 1 ? int(k) : -1;
     };
-    const auto gather = [&](bool tight, bool known = false, bool ownSize = false, bool codes = false, bool broken = false) {
+    const auto gather = [&](bool tight, bool known = false, bool ownSize = false, bool codes = false, bool broken = false,
+                            bool brokenOwn = false) {
         need.fill(0);
         spans.clear();
         for (const ColumnNeed &c : needs) {
@@ -240,8 +243,13 @@ QVector<float> placeColumns(const QVector<float> &edges, const QVector<ColumnNee
             float wanted = tight && c.least > 0 ? c.least : known && c.least <= 0 ? 0 : c.need;
             if (broken && c.broken > 0)
                 wanted = std::min(wanted, c.broken);
+            ColumnNeed own = c;
+            if (brokenOwn && c.brokenText > 0 && c.brokenText < c.text) {
+                own.text = c.brokenText;
+                wanted = std::min(wanted, c.broken);
+            }
             if (ownSize && c.text > 0 && (c.code || !codes))
-                wanted = std::max(wanted, ownNeed(c, even));
+                wanted = std::max(wanted, ownNeed(own, even));
             if (a < 0 || b <= a)
                 continue;
             if (b == a + 1) {
@@ -278,6 +286,32 @@ QVector<float> placeColumns(const QVector<float> &edges, const QVector<ColumnNee
             sum += w;
         return sum;
     };
+    // The scale the columns not held at their need take (1 when all fit as designed).
+    const auto scaleLeft = [&] {
+        if (total(0) > printWidth + kTol)
+            return 0.0f;
+        float lo = 0, hi = 1;
+        for (int i = 0; i < 40 && hi - lo > 1e-5f; ++i)
+            (total((lo + hi) / 2) > printWidth ? hi : lo) = (lo + hi) / 2;
+        return lo;
+    };
+    // A heading's long word breaks where its language allows rather than
+    // hold its column wide while the columns of the rows narrow below their
+    // share (a name then wrapping onto more lines in every row): the table
+    // keeps its rows' height, as it does in a language of short headings.
+    // Only where every text keeps its own size either way: a print that
+    // would shrink the rows' texts keeps its headings whole.
+    const bool breaking =
+        std::any_of(needs.begin(), needs.end(), [](const ColumnNeed &c) { return c.brokenText > 0 && c.brokenText < c.text; });
+    if (const float whole = scaleLeft(); breaking && whole > 0 && whole < even - 1e-3f) {
+        const QVector<float> before = need;
+        const std::vector<Span> spansBefore = spans;
+        gather(false, false, true, false, false, true);
+        if (scaleLeft() <= whole) {
+            need = before;
+            spans = spansBefore;
+        }
+    }
     // Then the codes alone at their own size, the other texts shrinking as they need.
     if (total(0) > printWidth + kTol)
         gather(false, false, true, true);
@@ -307,10 +341,7 @@ QVector<float> placeColumns(const QVector<float> &edges, const QVector<ColumnNee
     // Even scaling already leaves every column its need: nothing to place.
     if (total(printWidth / all) <= printWidth + kTol)
         return {};
-    float lo = 0, hi = 1;
-    for (int i = 0; i < 40 && hi - lo > 1e-5f; ++i)
-        (total((lo + hi) / 2) > printWidth ? hi : lo) = (lo + hi) / 2;
-    const QVector<float> w = widths(lo);
+    const QVector<float> w = widths(scaleLeft());
     QVector<float> placed(n + 1);
     placed[0] = 0;
     for (int k = 0; k < n; ++k)

@@ -31,6 +31,8 @@ struct ColumnNeed {
     // The least width of a heading whose long words break with a hyphen
     // (margins narrowest); 0 for other labels.
     float broken = 0;
+    // Its text's width so broken at its own size; 0 for other labels.
+    float brokenText = 0;
 };
 
 // Where the table goes: x' = (x - from) * scale + to, over [left, right] as

@@ -7,6 +7,7 @@
 #include "shared/StaleRefusal.h"
 #include "shared/db/CodeList.h"
 #include "shared/db/Dialect.h"
+#include "shared/db/PersonIdentity.h"
 #include "shared/db/Recordset.h"
 #include "shared/db/LockedWrite.h"
 #include "shared/modDeclares.h"
@@ -196,6 +197,21 @@ QString nameOf(const Student &st)
     return QStringLiteral("%1 %2 %3").arg(st.maso, st.holot, st.ten).simplified();
 }
 
+// Under the sections' lock: refuses, naming them as the sheet showed them,
+// the students whose code is no longer theirs as the sheet loaded them (moved
+// away, the code given to another, or gone).
+void requireStudentsAsLoaded(const QVector<const Student *> &rows, const QString &notDone)
+{
+    QVector<persons::Identity> loaded;
+    for (const Student *st : rows)
+        loaded << st->person;
+    QStringList changed;
+    for (int i : persons::notAsLoaded(gConnection, persons::Kind::Student, loaded))
+        changed << loaded.at(i).shown();
+    if (!changed.isEmpty())
+        throw Stale(refusal::text(QStringLiteral("Sinh viên ") + changed.join(QStringLiteral(", ")), refusal::Kind::Changed, notDone));
+}
+
 } // namespace
 
 QString marksOf(const QStringList &students)
@@ -332,6 +348,8 @@ void readSheet(Sheet &s)
         x.holot = st.at(r, 2).toString();
         x.ten = st.at(r, 3).toString();
         x.ngaysinh = st.at(r, 4).variant().toDate();
+        x.person = persons::fromValues(x.maSV, st.at(r, 1).variant(), st.at(r, 2).variant(), st.at(r, 3).variant(),
+                                       st.at(r, 4).variant());
         x.thiL1 = st.at(r, 5).isNull() ? -1 : int(st.at(r, 5).toInt() != 0);
         x.maLHP = st.at(r, 6).toString();
         x.cells = cellsOf(s, rows.marks, by.value(keyOf(x), -1));
@@ -849,27 +867,6 @@ SaveResult save(Sheet &s, const QString &window)
                 if (writable.contains(st.maLHP.toUpper()))
                     rows << &st;
 
-            // A student taken out of his section since the sheet was read gets
-            // no marks: the removal read his grade under the same lock.
-            {
-                db::Params ep;
-                const QString in = db::codelist::in(gConnection, QStringLiteral("MaLHP"), sectionsOf(s), ep);
-                QSet<QString> enrolled;
-                gConnection.forEach(QStringLiteral("SELECT MaSV, MaLHP FROM SinhvienLopHP WHERE %1").arg(in), ep,
-                                    [&enrolled](const QSqlQuery &q) {
-                                        enrolled.insert(db::Value(q.value(0)).toString().toUpper() + QLatin1Char('|')
-                                                        + db::Value(q.value(1)).toString().toUpper());
-                                    });
-                QStringList gone;
-                for (const Student *st : rows)
-                    if (!enrolled.contains(keyOf(*st)))
-                        gone << nameOf(*st);
-                if (!gone.isEmpty())
-                    throw Refused(QStringLiteral("Các sinh viên sau không còn trong lớp học phần, dữ liệu chưa được lưu. "
-                                                 "Hãy nạp lại danh sách:\r\n")
-                                  + gone.join(QStringLiteral("\r\n")));
-            }
-
             // Marks another save wrote since this sheet was read must not be
             // overwritten: read again now that the sections are locked.
             QStringList keys{QStringLiteral("MaSV"), QStringLiteral("MaLHP")};
@@ -910,6 +907,30 @@ SaveResult save(Sheet &s, const QString &window)
                 }
                 rows = touched;
             }
+            // Codes are given again at once: a row whose code another student
+            // holds now is not the student the sheet showed.
+            requireStudentsAsLoaded(rows, refusal::notSaved());
+            // A student taken out of his section since the sheet was read gets
+            // no marks: the removal read his grade under the same lock.
+            {
+                db::Params ep;
+                const QString in = db::codelist::in(gConnection, QStringLiteral("MaLHP"), sectionsOf(s), ep);
+                QSet<QString> enrolled;
+                gConnection.forEach(QStringLiteral("SELECT MaSV, MaLHP FROM SinhvienLopHP WHERE %1").arg(in), ep,
+                                    [&enrolled](const QSqlQuery &q) {
+                                        enrolled.insert(db::Value(q.value(0)).toString().toUpper() + QLatin1Char('|')
+                                                        + db::Value(q.value(1)).toString().toUpper());
+                                    });
+                QStringList gone;
+                for (const Student *st : rows)
+                    if (!enrolled.contains(keyOf(*st)))
+                        gone << nameOf(*st);
+                if (!gone.isEmpty())
+                    throw Refused(QStringLiteral("Các sinh viên sau không còn trong lớp học phần, dữ liệu chưa được lưu. "
+                                                 "Hãy nạp lại danh sách:\r\n")
+                                  + gone.join(QStringLiteral("\r\n")));
+            }
+
             for (const Student *st : rows) {
                 const auto it = by.constFind(keyOf(*st));
                 for (int k = 0; k < inputs.size(); ++k)
@@ -1041,12 +1062,18 @@ QStringList clearSecondAttempt(const Sheet &s, const QString &where, const db::P
 const QString kClearEnrolment = QStringLiteral("UPDATE SinhvienLopHP SET CT1 = NULL, CT2 = NULL, DHP1 = NULL, DHP2 = NULL, "
                                                "DHP = NULL, DHPBon = NULL, DHPChu = NULL, ThiL2 = NULL WHERE ");
 
-// Under the sections' lock, before a Delete: the mark row of every student
-// the sheet lists must hold what the sheet loaded (none for a student without
-// marks then); a row changed, made or cleared elsewhere since refuses the
-// whole Delete.
+// Under the sections' lock, before a Delete: every student the sheet lists
+// must be the one it loaded, and his mark row hold what the sheet loaded
+// (none for a student without marks then); a row changed, made or cleared
+// elsewhere since refuses the whole Delete.
 void requireMarksAsLoaded(const Sheet &s, const QSet<QString> &sections)
 {
+    QVector<const Student *> listed;
+    for (const Student &st : s.students)
+        if (sections.contains(st.maLHP.toUpper()))
+            listed << &st;
+    requireStudentsAsLoaded(listed, QStringLiteral("Chưa xóa điểm nào."));
+
     QVector<int> inputs;
     QStringList keys{QStringLiteral("MaSV"), QStringLiteral("MaLHP")};
     for (int i = 0; i < s.columns.size(); ++i)

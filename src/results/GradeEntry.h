@@ -1,5 +1,6 @@
 #pragma once
 #include "shared/db/DbError.h"
+#include "shared/db/PersonIdentity.h"
 
 #include <QDate>
 #include <QPair>
@@ -37,6 +38,7 @@ struct Student {
     QString maSV, maso, holot, ten;
     QString maLHP; // the student's own section (a room holds several)
     QDate ngaysinh;
+    persons::Identity person; // who the row is, as the sheet loaded him
     int thiL1 = -1; // admitted to the first attempt: 1, 0, or -1 when not recorded
     QStringList cells;  // one text per column, "" for none
     QStringList loaded; // the cells as read, for the check against other saves

@@ -10,6 +10,7 @@
 #include "shared/RecordText.h"
 #include "shared/controls/bmSheet.h"
 #include "shared/db/DbError.h"
+#include "shared/db/Value.h"
 #include "shared/modDeclares.h"
 #include "shared/modMessage.h"
 
@@ -216,9 +217,12 @@ void frmDSLHP::loadSVLopHP(const QString &maLHP)
     // The enrolments' order comes with the rows, in the same read: the
     // order's save compares against what the grid shows.
     const bool enrolled = !chkDangky->isChecked();
+    // Who each enrolled student is, whatever columns the set shows: the
+    // order's save compares him (his code may be another's by then).
     if (enrolled)
-        select << QStringLiteral("E.TT");
+        select << QStringLiteral("E.TT, S.MaSV, ") + persons::columns(QStringLiteral("S"));
     m_order.clear();
+    m_persons.clear();
     m_orderLHP.clear();
     KeepOrder(0);
     const QString from = chkDangky->isChecked()
@@ -250,8 +254,11 @@ void frmDSLHP::loadSVLopHP(const QString &maLHP)
                                     Grid->setCellText(r, j + 2, text);
                                 }
                                 Grid->setCellText(r, int(m_columns.size()) + 2, q.value(int(m_columns.size())).toString());
-                                if (enrolled)
-                                    order.append({Grid->CellText(r, ttMaSV), q.value(int(m_columns.size()) + 1)});
+                                if (enrolled) {
+                                    const int at = int(m_columns.size()) + 1;
+                                    order.append({Grid->CellText(r, ttMaSV), q.value(at)});
+                                    persons::add(m_persons, persons::fromQuery(q, at + 2, db::Value(q.value(at + 1)).toString()));
+                                }
                             });
     } catch (const db::DbError &e) {
         Grid->setRedraw(true);
@@ -319,11 +326,11 @@ bool frmDSLHP::SaveOrder()
     if (m_orderLHP.isEmpty())
         return false;
     QVector<gridsave::Listed> list;
-    for (int r = 1; r <= Grid->Rows(); ++r)
-        list.append({Grid->CellText(r, ttMaSV), studentlist::RowName(Grid, r)});
-    gridsave::Table order = modDSLHP::BangThutu(m_orderLHP);
-    studentlist::RequireSameStudents(order, Grid);
-    if (!SaveListedOrder(order, list, m_order))
+    for (int r = 1; r <= Grid->Rows(); ++r) {
+        const QString code = Grid->CellText(r, ttMaSV);
+        list.append({code, studentlist::RowName(Grid, r), persons::find(m_persons, code)});
+    }
+    if (!SaveListedOrder(modDSLHP::BangThutu(m_orderLHP), list, m_order))
         return false;
     ShowSuccess(QStringLiteral("Lưu xong"));
     return true;

@@ -62,5 +62,6 @@ private:
     // order, read with the rows.
     QString m_orderLHP;
     QHash<QString, QString> m_order;
+    persons::Loaded m_persons; // the enrolled students as the list loaded them
     QVector<studentlist::LookupItems> m_lookups;
 };

@@ -183,7 +183,7 @@ void frmLopHP::loadData()
     m_storedTerms.clear();
     gConnection.forEach(QStringLiteral("SELECT MaHK FROM Hocky"), {},
                         [this](const QSqlQuery &q) { m_storedTerms.insert(q.value(0).toString().trimmed().toUpper()); });
-    modGlobal::LoadComboGV(cboGiaovien);
+    m_teachers = modGlobal::LoadComboGV(cboGiaovien);
     modHocphan::LoadComboHocphan(cboHocphan, gBacDTLHP);
     modDeclares::LoadCombo(cboLoaiLHP, QStringLiteral("LoaiLopHP"), QStringLiteral("LoaiLHP"), QStringLiteral("MaLLHP"));
     modDeclares::LoadCombo(cboKieunhapdiem, QStringLiteral("Kieunhapdiem"), QStringLiteral("Kieunhapdiem"),
@@ -374,6 +374,7 @@ void frmLopHP::cmdOk_Click()
     in.tenlop = txtTenlop->text();
     in.maHP = cboHocphan->SelItemText();
     in.maGV = cboGiaovien->SelItemText();
+    in.teacher = persons::find(m_teachers, in.maGV);
     in.maKND = int(DocSo(cboKieunhapdiem->SelItemText()));
     in.maCT = cboCongthuc->SelItemText();
     in.maLLHP = cboLoaiLHP->SelItemText();

@@ -51,5 +51,6 @@ private:
 
     catalogues::AccountTicks *m_users = nullptr;
     modLopHP::LoadedLopHP m_loaded;
+    persons::Loaded m_teachers; // the teachers cboGiaovien offers, as read then
     QSet<QString> m_storedTerms; // the terms whose calendar was stored as the dialog loaded, upper case
 };

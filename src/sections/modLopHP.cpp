@@ -161,7 +161,7 @@ QString LuuLopHP(const LopHPInput &in, const LoadedLopHP &loaded, const QString 
     if (!in.maHP.isEmpty())
         parents.append({QStringLiteral("Hocphan"), QStringLiteral("MaHP"), in.maHP, QStringLiteral("Học phần ") + in.maHP});
     if (!in.maGV.isEmpty())
-        parents.append({QStringLiteral("Giaovien"), QStringLiteral("MaGV"), in.maGV, QStringLiteral("Giáo viên ") + in.maGV});
+        parents.append({QStringLiteral("Giaovien"), QStringLiteral("MaGV"), in.maGV, QStringLiteral("Giáo viên ") + in.maGV, in.teacher});
     recordsave::requireParents(c, parents);
     const QString unit = GetDonviGV(in.maGV);
     if (!unit.isEmpty())

@@ -40,6 +40,7 @@ void DoiMaLHP(const QString &oldCode, const QString &newCode, db::Connection &c 
 // What the section editor saves.
 struct LopHPInput {
     QString maHK, tenlop, maHP, maGV, maLLHP, maLP, maNLHP;
+    persons::Identity teacher{}; // the teacher (maGV) as the dialog offered him
     QString maCT;            // formula of the grade-entry kind
     int maKND = 0;
     qint64 hocphi = 0;

@@ -149,11 +149,13 @@ void LoadComboNam(bmTxCombo *combo, bool selectCurrent)
         combo->setListIndex(combo->FindItem(QString::number(current), bmTxCombo::bmSItemText));
 }
 
-void LoadComboGV(bmTxCombo *combo)
+persons::Loaded LoadComboGV(bmTxCombo *combo)
 {
     db::Recordset rs = gConnection.query(QStringLiteral(
-        "SELECT A.MaGV, A.Hoten, B.MaDVgoc, C.Donvi FROM Giaovien A INNER JOIN Donvi B ON A.MaDV = B.MaDV "
-        "LEFT JOIN Donvi C ON C.MaDV = B.MaDVgoc ORDER BY B.MaDVgoc, %1").arg(db::dialect::orderText(gConnection, QStringLiteral("A.Hoten"))));
+        "SELECT A.MaGV, A.Hoten, B.MaDVgoc, C.Donvi, %1 FROM Giaovien A INNER JOIN Donvi B ON A.MaDV = B.MaDV "
+        "LEFT JOIN Donvi C ON C.MaDV = B.MaDVgoc ORDER BY B.MaDVgoc, %2")
+        .arg(persons::columns(QStringLiteral("A")), db::dialect::orderText(gConnection, QStringLiteral("A.Hoten"))));
+    persons::Loaded offered;
     combo->Clear();
     QString current;
     bool first = true;
@@ -165,7 +167,10 @@ void LoadComboGV(bmTxCombo *combo)
             first = false;
         }
         combo->AddItem(QStringLiteral("- ") + rs.at(r, 1).toString(), -1, false, -1, rs.at(r, 0).toString());
+        persons::add(offered, persons::fromValues(rs.at(r, 0).toString(), rs.at(r, 4).variant(), rs.at(r, 5).variant(),
+                                                  rs.at(r, 6).variant(), rs.at(r, 7).variant()));
     }
+    return offered;
 }
 
 int LoadDSLop(QStringList &codes)

@@ -1,4 +1,6 @@
 #pragma once
+#include "shared/db/PersonIdentity.h"
+
 #include <QString>
 #include <QStringList>
 #include <QVector>
@@ -26,7 +28,9 @@ void LoadComboNamhoc(bmTxCombo *combo);
 // Calendar years (key = the year); the current year is selected when asked.
 void LoadComboNam(bmTxCombo *combo, bool selectCurrent);
 // Teachers under headings of their top units (headings have an empty key).
-void LoadComboGV(bmTxCombo *combo);
+// Returns the teachers as offered, for the save to compare (their codes are
+// given again at once).
+persons::Loaded LoadComboGV(bmTxCombo *combo);
 
 // Codes of the classes in gDSLop (units in gDSDonvi), ordered by name; returns their number.
 int LoadDSLop(QStringList &codes);

@@ -510,9 +510,12 @@ QVector<gridsave::Listed> ListWindow::ListedRows(int codeCol, int holotCol, int 
                                                  const QVector<gridsave::Row> *written) const
 {
     QHash<int, QString> keyOf;
+    QHash<int, persons::Identity> personOf;
     if (written)
-        for (const gridsave::Row &w : *written)
+        for (const gridsave::Row &w : *written) {
             keyOf.insert(w.gridRow, w.key.value(0));
+            personOf.insert(w.gridRow, w.person);
+        }
     QVector<gridsave::Listed> list;
     if (codeCol == 0 || holotCol == 0 || tenCol == 0)
         return list;
@@ -521,7 +524,9 @@ QVector<gridsave::Listed> ListWindow::ListedRows(int codeCol, int holotCol, int 
             continue;
         if (written && !Grid->RowLoaded(r) && !keyOf.contains(r))
             continue;
-        list.append({keyOf.value(r, Grid->CellText(r, codeCol)), name(r)});
+        // Who the row is as loaded, or as the save just stored him.
+        const QString code = keyOf.value(r, Grid->CellText(r, codeCol));
+        list.append({code, name(r), personOf.contains(r) ? personOf.value(r) : SavedRows.personOf({code})});
     }
     return list;
 }

@@ -257,7 +257,8 @@ protected:
     // shown and reloads (listwin::SayDisplaced); false when there were none.
     bool SayDisplaced();
     // The rows of a person list's order: those with both names, in the
-    // grid's order, each code from codeCol and named by name. After a save
+    // grid's order, each code from codeCol, named by name and with the
+    // person the list loaded (SavedRows' persons). After a save
     // (written: the rows it stored, an added one under its code) only the
     // rows stored: one not stored yet takes its place when it is saved.
     QVector<gridsave::Listed> ListedRows(int codeCol, int holotCol, int tenCol, const std::function<QString(int row)> &name,

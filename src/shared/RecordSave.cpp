@@ -124,6 +124,17 @@ void requireParents(db::Connection &c, const QVector<Parent> &parents)
                                         {p.code});
         if (found.isNull())
             throw ParentGone(refusal::text(p.what.isEmpty() ? p.code : p.what, refusal::Kind::Deleted));
+        // A person is who the window offered, not whoever holds his code now;
+        // one offered without an identity cannot be compared and is refused.
+        if (const std::optional<persons::Kind> kind = persons::kindOfTable(p.table)) {
+            persons::Identity offered = p.person;
+            if (!offered.known())
+                offered.number = p.code;
+            if (!persons::notAsLoaded(c, *kind, {offered}).isEmpty())
+                throw ParentGone(refusal::text(
+                    (*kind == persons::Kind::Student ? QStringLiteral("Sinh viên ") : QStringLiteral("Giáo viên ")) + offered.shown(),
+                    refusal::Kind::Changed));
+        }
     }
 }
 

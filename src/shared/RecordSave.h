@@ -93,6 +93,10 @@ void requireAsLoaded(db::Connection &c, const QString &table, const QString &key
 struct Parent {
     QString table, key, code;
     QString what;
+    // A person (a class's or a section's teacher) as the window offered him:
+    // his code may be another's by now, which refuses as a change naming
+    // him so. Needed for a parent of a person table.
+    persons::Identity person{};
 };
 // A parent deleted since the window offered it: the shared refusal's text,
 // naming it; nothing was written.
@@ -102,7 +106,7 @@ public:
 };
 // Inside the save's transaction, before it writes the rows naming them:
 // holds each parent against its Delete until the transaction ends, and
-// throws ParentGone for one deleted meanwhile. The parent's Delete holds the
+// throws ParentGone for one deleted meanwhile (or a person not as offered). The parent's Delete holds the
 // parent's row (dialect::RowLock::Delete) before it asks whether anything
 // names it, so the two run one after the other and neither misses the other.
 void requireParents(db::Connection &c, const QVector<Parent> &parents);

@@ -431,43 +431,4 @@ QString RowName(const bmSheet *grid, int row)
     return name.isEmpty() ? number : QStringLiteral("%1 (%2)").arg(name, number);
 }
 
-void RequireSameStudents(gridsave::Table &order, const bmSheet *grid, const QVector<gridsave::Row> &written)
-{
-    QSet<int> compared;
-    for (const gridsave::Row &w : written)
-        compared.insert(w.gridRow);
-    const int code = grid->ColIndex(QStringLiteral("MaSV"));
-    const int holot = grid->ColIndex(QStringLiteral("Holot"));
-    const int ten = grid->ColIndex(QStringLiteral("Ten"));
-    if (code <= 0 || holot <= 0 || ten <= 0)
-        return;
-    // A name typed and not yet saved is the row's edit, not another student.
-    const auto loaded = [grid](int r, int col) {
-        return (grid->ColSaved(col) && grid->RowLoaded(r) ? grid->LoadedText(r, col) : grid->CellText(r, col)).trimmed();
-    };
-    QHash<QString, QString> shown;
-    for (int r = 1; r <= grid->Rows(); ++r)
-        if (!compared.contains(r))
-            shown.insert(gridsave::idOf({grid->CellText(r, code)}), (loaded(r, holot) + QLatin1Char(' ') + loaded(r, ten)).trimmed());
-    order.check = [shown, staleText = order.staleText](const QVector<gridsave::Row> &rows) {
-        QStringList codes;
-        for (const gridsave::Row &r : rows)
-            codes << r.key.value(0);
-        db::Params p;
-        const QString in = db::codelist::in(gConnection, QStringLiteral("MaSV"), codes, p);
-        QHash<QString, QString> stored;
-        gConnection.forEach(QStringLiteral("SELECT MaSV, Holot, Ten FROM Sinhvien WHERE %1").arg(in), p, [&stored](const QSqlQuery &q) {
-            stored.insert(gridsave::idOf({db::Value(q.value(0)).toString()}),
-                          (db::Value(q.value(1)).toString().trimmed() + QLatin1Char(' ') + db::Value(q.value(2)).toString().trimmed())
-                              .trimmed());
-        });
-        QStringList other;
-        for (const gridsave::Row &r : rows)
-            if (shown.contains(r.id()) && stored.value(r.id()).compare(shown.value(r.id()), Qt::CaseInsensitive) != 0)
-                other << r.name;
-        if (!other.isEmpty())
-            throw gridsave::Stale(staleText.arg(other.join(QStringLiteral(", "))));
-    };
-}
-
 } // namespace studentlist

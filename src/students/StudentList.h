@@ -174,10 +174,5 @@ gridsave::Table OrderTable(const QStringList &classes, const QString &logWindow,
 // How a message names the student of a list's row: "Holot Ten (number)", the
 // student code in place of the number when the list shows none.
 QString RowName(const bmSheet *grid, int row);
-// An order save over the grid's rows refuses, under its lock, a row whose
-// code now names another student than the one the row shows (a code is
-// given again at once when its student moves away). Rows a save just wrote
-// (written) were compared there.
-void RequireSameStudents(gridsave::Table &order, const bmSheet *grid, const QVector<gridsave::Row> &written = {});
 
 } // namespace studentlist

@@ -608,9 +608,8 @@ std::optional<gridsave::ShownOrder> frmDS::OrderOfRows()
     if (!classChosen(false) || ttMaSV == 0 || ttHolot == 0 || ttTen == 0)
         return std::nullopt;
     gridsave::ShownOrder order;
-    order.table = [this](const QVector<gridsave::Row> &written) {
+    order.table = [this](const QVector<gridsave::Row> &) {
         gridsave::Table t = studentlist::OrderTable(m_orderClasses, kTag, GetTenlop(gKeyLSH));
-        studentlist::RequireSameStudents(t, Grid, written);
         t.finish = nullptr; // the rows' save logs what it adds; the order button logs the order
         return t;
     };
@@ -636,7 +635,6 @@ bool frmDS::SaveOrder()
     }
     // Students the list does not show keep their places.
     gridsave::Table order = studentlist::OrderTable(m_orderClasses, kTag, GetTenlop(gKeyLSH));
-    studentlist::RequireSameStudents(order, Grid);
     if (!SaveListedOrder(order, list, m_order))
         return false;
     if (!SayDisplaced())

@@ -94,7 +94,7 @@ void ThesisListWindow::markLoaded()
 
 void ThesisListWindow::loadTeachers()
 {
-    modGlobal::LoadComboGV(cboGV);
+    m_teachers = modGlobal::LoadComboGV(cboGV);
     cboGV->hide();
 }
 

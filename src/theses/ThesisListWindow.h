@@ -32,6 +32,9 @@ protected:
     ThesisListWindow(const QString &formName, const QString &maL, const QString &tag, const QString &right, const QString &title,
                      QWidget *parent);
 
+    // The teachers the window offers (cboGV), as read then: a save compares those chosen.
+    const persons::Loaded &offeredTeachers() const { return m_teachers; }
+
     // Save, Excel, Print, Sort, Filter, Refresh and Paste, in that order.
     void addListButtons();
     // Columns 1 to 11; the topic columns are typed in (the topics window) or
@@ -68,4 +71,5 @@ private:
     QString m_right, m_title;
     teachercells::PastedTeachers m_pasted;
     persons::Loaded m_persons; // the rows added since the last load's end
+    persons::Loaded m_teachers; // the teachers cboGV offers, as read then
 };

@@ -64,7 +64,7 @@ bool frmDetai::Save()
     if (!mayWrite())
         return false;
     Grid->EndEdit();
-    const gridsave::Table table = modLuanvan::BangDetai({m_tag, cmdSave->toolTip(), GetTenlop(m_maL)});
+    const gridsave::Table table = modLuanvan::BangDetai({m_tag, cmdSave->toolTip(), GetTenlop(m_maL)}, offeredTeachers());
     QVector<gridsave::Row> rows = SavedRows.changed(table.fields);
     if (!datesRead(rows, {colNgayQDDetai}) || !SaveRows(table, rows))
         return false;

@@ -169,7 +169,8 @@ bool frmHoidong::Save()
     for (int c = kFirstRole; c <= lastRoleColumn(); ++c)
         roles << Grid->ColTag(c);
     const gridsave::Table table = modLuanvan::BangHoidong(
-        m_lan, roles, {m_tag, cmdSave->toolTip(), GetTenlop(m_maL) + QStringLiteral(" - L") + QString::number(m_lan.number())});
+        m_lan, roles, {m_tag, cmdSave->toolTip(), GetTenlop(m_maL) + QStringLiteral(" - L") + QString::number(m_lan.number())},
+        offeredTeachers());
     QVector<gridsave::Row> rows = SavedRows.changed(table.fields);
     // Both dates are read before anything is written: a date the database
     // cannot take must not cost a student the defence row already stored.

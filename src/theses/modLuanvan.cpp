@@ -138,21 +138,25 @@ namespace {
 const QString kStale = QStringLiteral("%1 của %2 vừa được sửa hoặc xóa ở máy khác hoặc cửa sổ khác. Dữ liệu chưa được lưu; hãy nạp lại danh sách rồi sửa lại.");
 
 // Refuses the save when a teacher a row names anew (in one of the fields) is
-// no longer a teacher. The teachers stay held until the save ends, so a
+// no longer a teacher, or no longer the teacher the window offered (his code
+// given to another since). The teachers stay held until the save ends, so a
 // delete of one of them waits for it and then sees the new reference; a code
 // the row already held is left as it was.
-void checkTeachers(const QVector<gridsave::Row> &rows, const QVector<int> &fields)
+void checkTeachers(const QVector<gridsave::Row> &rows, const QVector<int> &fields, const persons::Loaded &offered)
 {
     QStringList codes;
     for (const gridsave::Row &r : rows)
         for (int f : fields)
             if (r.changed(f) && !r.values.at(f).trimmed().isEmpty())
                 codes << r.values.at(f).trimmed();
-    const QStringList missing = modHoso::HoldTeachers(codes);
     // The shared refusal: the reload offers the teachers as they are now.
+    const QStringList missing = modHoso::HoldTeachers(codes);
     if (!missing.isEmpty())
         throw gridsave::Stale(refusal::text(QStringLiteral("Giáo viên %1").arg(missing.join(QStringLiteral(", "))),
                                             refusal::Kind::Deleted));
+    const QStringList changed = persons::notAsOffered(gConnection, persons::Kind::Teacher, codes, offered);
+    if (!changed.isEmpty())
+        throw gridsave::Stale(refusal::text(QStringLiteral("Giáo viên %1").arg(gridsave::namesText(changed)), refusal::Kind::Changed));
 }
 
 void writeLog(const LogEntry &log)
@@ -171,7 +175,7 @@ const QVector<gridsave::Column> &baoveColumns()
 
 } // namespace
 
-gridsave::Table BangDetai(const LogEntry &log)
+gridsave::Table BangDetai(const LogEntry &log, const persons::Loaded &teachers)
 {
     using K = gridsave::Kind;
     gridsave::Columns c;
@@ -180,7 +184,7 @@ gridsave::Table BangDetai(const LogEntry &log)
     c.columns = {{QStringLiteral("QDDetai"), K::Trimmed},    {QStringLiteral("NgayQDDetai"), K::Date}, {QStringLiteral("TenDetai"), K::Trimmed},
                  {QStringLiteral("TenDetaiEN"), K::Trimmed}, {QStringLiteral("MaGVHD"), K::Trimmed},   {QStringLiteral("GhichuDetai"), K::Trimmed}};
     gridsave::Table t = gridsave::columnsTable(c, kStale.arg(QStringLiteral("Đề tài"), QStringLiteral("%1")));
-    t.check = [](const QVector<gridsave::Row> &rows) { checkTeachers(rows, {4}); };
+    t.check = [teachers](const QVector<gridsave::Row> &rows) { checkTeachers(rows, {4}, teachers); };
     t.finish = [log](const QVector<gridsave::Row> &) { writeLog(log); };
     return t;
 }
@@ -201,7 +205,7 @@ const QStringList &TruongBaove()
     return fields;
 }
 
-gridsave::Table BangHoidong(Lanthu lan, const QStringList &roles, const LogEntry &log)
+gridsave::Table BangHoidong(Lanthu lan, const QStringList &roles, const LogEntry &log, const persons::Loaded &teachers)
 {
     gridsave::Table t;
     for (const QString &role : roles)
@@ -262,11 +266,11 @@ gridsave::Table BangHoidong(Lanthu lan, const QStringList &roles, const LogEntry
                             });
         return out;
     };
-    t.check = [firstDefence](const QVector<gridsave::Row> &rows) {
+    t.check = [firstDefence, teachers](const QVector<gridsave::Row> &rows) {
         QVector<int> members;
         for (int i = 0; i < firstDefence; ++i)
             members << i;
-        checkTeachers(rows, members);
+        checkTeachers(rows, members, teachers);
     };
     t.write = [lan, roles, firstDefence](gridsave::Row &r) {
         const QString maSV = r.key.value(0);

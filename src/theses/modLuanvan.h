@@ -67,8 +67,9 @@ QVector<Detai> DetaiSinhvien(const QStringList &maSVs);
 // The save of the topics grid: its fields are the six thesis columns of the
 // student row (QDDetai, NgayQDDetai, TenDetai, TenDetaiEN, MaGVHD,
 // GhichuDetai; texts trimmed, empty as Null), keyed by MaSV. A supervisor
-// chosen must still be a teacher; the log entry goes with the rows.
-gridsave::Table BangDetai(const LogEntry &log);
+// chosen must still be a teacher, the one offered (teachers: as the window's
+// list offered them); the log entry goes with the rows.
+gridsave::Table BangDetai(const LogEntry &log, const persons::Loaded &teachers);
 
 // A committee role of ChuctrachHD.
 struct Chuctrach {
@@ -111,8 +112,9 @@ const QStringList &TruongBaove();
 // field (TruongThanhvien) is its member's teacher code (a member row per
 // role with a code), then the defence fields (a defence row only while one
 // of them is filled). Other attempts are left alone; a member chosen must
-// still be a teacher; the log entry goes with the rows.
-gridsave::Table BangHoidong(Lanthu lan, const QStringList &roles, const LogEntry &log);
+// still be a teacher, the one offered (as BangDetai); the log entry goes with
+// the rows.
+gridsave::Table BangHoidong(Lanthu lan, const QStringList &roles, const LogEntry &log, const persons::Loaded &teachers);
 
 // A member of a committee with the role's names and order.
 struct ThanhvienHD {

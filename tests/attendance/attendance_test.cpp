@@ -260,7 +260,8 @@ TEST_P(Attendance, AFailedSaveRollsTheWholeDayBack)
     attendance::DayEntry d = attendance::loadDay(kA, kSection, kMon);
     d.parts[0].ticked = {false, false, false, false, true, false};
     d.parts[1].ticked = {true, true, false, false, false, false};
-    EXPECT_THROW(attendance::saveDay(kA, kSection, kMon, d, attendance::storedDay(kA, kSection, kMon)), db::DbError);
+    const persons::Identity a = persons::find(persons::read(conn(), persons::Kind::Student, {kA}), kA);
+    EXPECT_THROW(attendance::saveDay(a, kSection, kMon, d, attendance::storedDay(kA, kSection, kMon)), db::DbError);
     EXPECT_EQ(day(kA, kMon), before);
     EXPECT_EQ(conn().transactionDepth(), 0);
 }

@@ -97,6 +97,7 @@ TEST_P(Lop, SaveWritesTheClassItsRightsAndOneLogEntry)
     lop::Class c = cls("Kế toán 3", "KT3");
     c.maGV = "GV001";
     c.gvcn = "Nguyễn An";
+    c.teacher = persons::find(persons::read(gConnection, persons::Kind::Teacher, {c.maGV}), c.maGV);
     // A new class is seen by its creator and the administrators; Lan stays unticked.
     const QString code = lop::Save(c, true, "C15ABC", testkit::tickedRows("RightsLop", "MaL", {}, {}));
     EXPECT_EQ(code, "C15ABC03");
@@ -106,6 +107,15 @@ TEST_P(Lop, SaveWritesTheClassItsRightsAndOneLogEntry)
     EXPECT_EQ(count("SELECT COUNT(*) FROM RightsLop WHERE MaL = 'C15ABC03'"), 2);
     EXPECT_EQ(count("SELECT COUNT(*) FROM RightsLop WHERE MaL = 'C15ABC03' AND Ok = 1"), 2);
     EXPECT_EQ(logRows(), QStringList{"Thêm lớp | C15ABC03 - Kế toán 3"});
+    // Codes are given again at once: a home teacher whose code another holds
+    // since the dialog offered him is no class's.
+    testkit::seeded(conn(), QStringLiteral("UPDATE Giaovien SET Holot = 'Phan', Ten = 'Bình', Maso = 'GV99' WHERE MaGV = 'GV001'"));
+    lop::Class offered = cls("Kế toán 9", "KT9");
+    offered.maGV = c.maGV;
+    offered.gvcn = c.gvcn;
+    offered.teacher = c.teacher;
+    EXPECT_THROW(lop::Save(offered, true, "C15ABC", {}), recordsave::ParentGone);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM Lop WHERE Ma_L = 'KT9'"), 0);
 
     // Editing keeps the code and the admission flag; no teacher stores Null and an empty name.
     lop::Class edited = lop::Load("C15ABC01");

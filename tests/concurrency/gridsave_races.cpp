@@ -52,7 +52,7 @@ void setBaseline(int round)
 gridsave::Table tableOf(int round)
 {
     if (topicRound(round))
-        return modLuanvan::BangDetai({QStringLiteral("Đề tài luận văn"), QStringLiteral("Lưu dữ liệu"), {}});
+        return modLuanvan::BangDetai({QStringLiteral("Đề tài luận văn"), QStringLiteral("Lưu dữ liệu"), {}}, {});
     return modTongket::notesTable(modTongket::Kind::Term, kTerm, QStringLiteral("Tổng kết học kỳ"), QStringLiteral("Lưu dữ liệu"), {});
 }
 

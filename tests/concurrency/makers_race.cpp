@@ -133,6 +133,7 @@ const QVector<Maker> &makers()
              in.tenlop = QStringLiteral("Lớp mới %1").arg(serial);
              in.maHP = QStringLiteral("0199");
              in.maGV = QStringLiteral("GV01");
+             in.teacher = persons::find(persons::read(gConnection, persons::Kind::Teacher, {in.maGV}), in.maGV);
              in.soTC = 3;
              in.tongsotiet = 45;
              in.soluong = 50;

@@ -94,6 +94,7 @@ TEST_P(NewRows, ARowWhoseParentWasDeletedElsewhereIsRefusedAndNothingIsStored)
              c.ma_L = QStringLiteral("CNTT-B");
              c.tenlop = QStringLiteral("CNTT 2023 B");
              c.maGV = QStringLiteral("GV01");
+             c.teacher = persons::find(persons::read(gConnection, persons::Kind::Teacher, {c.maGV}), c.maGV);
              c.gvcn = QStringLiteral("Trần An");
              catalogues::lop::Save(c, true, QStringLiteral("C23CNT"), {});
          }},
@@ -131,13 +132,15 @@ TEST_P(NewRows, ARowWhoseParentWasDeletedElsewhereIsRefusedAndNothingIsStored)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
         testkit::seeded(*b, c.elsewhere);
-        // Counted once the parent is gone: a unit's parent is a unit too.
+        // Counted after the Delete: a parent of the kind added goes with it.
         const qint64 before = number(c.stored);
         const qint64 logs = number(QStringLiteral("SELECT count(*) FROM Nhatky"));
         try {
             c.save();
             ADD_FAILURE() << "saved under a parent that is gone";
-        } catch (const recordsave::ParentGone &e) {
+        } catch (const db::DbError &e) {
+            // A record's parent gone (recordsave::ParentGone) or a grid row's
+            // (the grid save's refusal): the same words either way.
             EXPECT_TRUE(e.text().contains(c.named + QStringLiteral(" vừa bị xóa ở máy khác hoặc cửa sổ khác"))) << e.text().toStdString();
         }
         EXPECT_EQ(number(c.stored), before);

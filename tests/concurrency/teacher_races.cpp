@@ -51,7 +51,10 @@ const bool teacherDeleteCase = race::registerCase({
                     return;
                 }
                 // The topic row as the window loaded it (all empty), its supervisor chosen.
-                const gridsave::Table t = modLuanvan::BangDetai({QStringLiteral("Đề tài luận văn"), QStringLiteral("Lưu dữ liệu"), {}});
+                // The supervisor as the window offered him.
+                const persons::Loaded offered = persons::read(gConnection, persons::Kind::Teacher, {teacher(round)});
+                const gridsave::Table t =
+                    modLuanvan::BangDetai({QStringLiteral("Đề tài luận văn"), QStringLiteral("Lưu dữ liệu"), {}}, offered);
                 gridsave::Row r;
                 r.key = QStringList{student(writer)};
                 r.name = student(writer);

@@ -78,6 +78,7 @@ const bool termDeleteCase = race::registerCase({
                 in.tenlop = sectionName(writer, round);
                 in.maHP = kCourse;
                 in.maGV = QStringLiteral("GV01");
+                in.teacher = persons::find(persons::read(gConnection, persons::Kind::Teacher, {in.maGV}), in.maGV);
                 in.soTC = 3;
                 in.tongsotiet = 45;
                 in.soluong = 40;

@@ -106,6 +106,7 @@ TEST_P(ExamSittingDb, SaveStoresPeriodsAndClearKeepsThem)
     room(1, "241010101", "P1", {{"MaGVCT", "GV2"}});
     exams::SittingInput in = input("09/09/2024", 7, 30, 30);
     in.maGV2 = QStringLiteral("GV1");
+    in.teachers = persons::read(conn(), persons::Kind::Teacher, {in.maGV2}); // as the editor offered him
     in.ghichu = QStringLiteral("   ");
     ASSERT_TRUE(exams::saveSitting(conn(), "241010101", 1, in, exams::sittingSnapshot(conn(), "241010101", 1), "w", "Lưu", "n").saved);
     exams::ExamRoom r;

@@ -357,7 +357,6 @@ TEST(Pages, TheAuditCountsWhatTheLayoutKeepsFromHappening)
     }
 }
 
-} // namespace pages_test
 
 namespace pages_test {
 
@@ -922,6 +921,147 @@ TEST(Pages, EnglishHeadingsWrapSoASheetPrintsOnThePaperAndSheetsOfItsVietnamese)
     EXPECT_EQ(sheets.last(), sheets.first());
 }
 
+// A course's grade sheet a little wider than the upright page: number, code,
+// family and given name, birth date, class, three marks under their
+// headings, four attempts and a note, closed by the signer.
+class GradeSheet : public Report {
+public:
+    explicit GradeSheet(bool english) : m_english(english)
+    {
+        pageSettings.leftMargin = pageSettings.rightMargin = 500;
+        pageSettings.topMargin = pageSettings.bottomMargin = 510;
+        const QStringList headings = english ? QStringList{"No", "ID", "Full name", "", "DOB", "Class", "Regular", "Periodic", "Average",
+                                                           "1st", "2nd", "1st", "2nd", "Note"}
+                                             : QStringList{"Stt", "Mã số", "Họ và tên", "", "Ngày sinh", "Lớp", "TX", "ĐK", "Đtb",
+                                                           "L1", "L2", "L1", "L2", "Ghi chú"};
+        const float widths[] = {450, 1000, 2000, 700, 1100, 1000, 420, 420, 420, 550, 500, 500, 500, 900};
+        float x = 0;
+        for (int k = 0; k < 14; ++k) {
+            Label *h = cell(pageHeader(), x, 0, widths[k], 600, headings[k]);
+            h->bold = true;
+            h->alignment = AlignCenter;
+            m_cells << cell(detail(), x, 0, widths[k], 300);
+            x += widths[k];
+        }
+        for (int k : {1, 4, 5})
+            m_cells[k]->wordWrap = false;
+        cell(reportFooter(), 6000, 300, 3000, 1200, english ? QStringLiteral("Prepared by") : QStringLiteral("Người lập"), BorderNone);
+        reportFooter().height = 1500;
+    }
+    void FetchData(bool &eof) override
+    {
+        eof = m_next >= 60;
+        if (eof)
+            return;
+        ++m_next;
+        const QStringList row{QString::number(m_next), QStringLiteral("22CNTT01%1").arg(m_next, 2, 10, QLatin1Char('0')),
+                              QStringLiteral("Nguyễn Văn Đức"), QStringLiteral("Khang"),
+                              m_english ? QStringLiteral("19 Dec, 2004") : QStringLiteral("19/12/2004"), QStringLiteral("DH22CNTT01"),
+                              QStringLiteral("7.1"), QStringLiteral("4.9"), QStringLiteral("5.5"), QStringLiteral("5.8"), QString(),
+                              QStringLiteral("5"), QString(), QString()};
+        for (int k = 0; k < 14; ++k)
+            m_cells[k]->caption = row[k];
+    }
+
+private:
+    bool m_english;
+    int m_next = 0;
+    QVector<Label *> m_cells;
+};
+
+TEST(Pages, EnglishHeadingsBreakRatherThanTheRowsNamesWrapOntoMoreSheetsThanTheVietnamese)
+{
+    // "Regular", "Periodic" and "Average" whole would widen their narrow
+    // columns and the English dates take more than the Vietnamese ones: the
+    // names' column would narrow and every name wrap onto a second line.
+    QVector<int> sheets;
+    const bool was = gTiengViet;
+    for (const bool english : {false, true}) {
+        SCOPED_TRACE(english ? "English" : "Vietnamese");
+        gTiengViet = !english;
+        GradeSheet r(english);
+        const QVector<Page> pages = Layout(r).run();
+        sheets << int(pages.size());
+        int names = 0;
+        for (const Page &p : pages)
+            for (const PlacedControl &pc : placedControls(p)) {
+                const auto *l = static_cast<const Label *>(pc.control);
+                if (pc.control->type() != ControlType::Label || l->caption != QStringLiteral("Nguyễn Văn Đức"))
+                    continue;
+                ++names;
+                EXPECT_EQ(captionLines(*l).size(), 1) << captionLines(*l).join(QLatin1Char('|')).toStdString();
+            }
+        EXPECT_EQ(names, 60);
+        EXPECT_TRUE(r.layoutFaults().empty()) << described(r).toStdString();
+    }
+    gTiengViet = was;
+    EXPECT_EQ(sheets.last(), sheets.first());
+}
+
+TEST(Pages, WeeksAfterOneTightenedUnderTheTitlesPrintAtItsSize)
+{
+    // The first week fits under the titles only with its text smaller; the
+    // weeks after it, each on a page of its own, print at that size too.
+    Weeks r({{19, 19}, {19, 19}, {19, 19}}, 320);
+    cell(r.reportHeader(), 0, 0, 6000, 2500, QStringLiteral("THỜI KHÓA BIỂU"), BorderNone);
+    r.reportHeader().height = 5500;
+    const QVector<Page> pages = Layout(r).run();
+    ASSERT_EQ(pages.size(), 3);
+    std::vector<float> sizes;
+    for (const Page &p : pages)
+        for (const PlacedControl &pc : placedControls(p))
+            if (pc.control->type() == ControlType::Label && static_cast<const Label *>(pc.control)->caption == QStringLiteral("Toán 0"))
+                sizes.push_back(static_cast<const Label *>(pc.control)->fontSize);
+    ASSERT_EQ(sizes.size(), 6u);
+    EXPECT_LT(sizes.front(), 10);
+    for (const float size : sizes)
+        EXPECT_FLOAT_EQ(size, sizes.front());
+    EXPECT_TRUE(r.layoutFaults().empty()) << described(r).toStdString();
+}
+
+TEST(Pages, CodesInTheCellsOfATimetablesDayPrintAtOneSize)
+{
+    // A day's column of a timetable, its sessions one under the other in
+    // cells without frames between rules: the longer code would print
+    // smaller than the shorter one if each cell fitted its own.
+    struct Day : Report {
+        Day()
+        {
+            pageSettings.leftMargin = pageSettings.rightMargin = pageSettings.topMargin = pageSettings.bottomMargin = kMargin;
+            const QStringList sessions{QStringLiteral("Kinh tế vĩ mô -\nDH25KT01\n(3t)\nThiện"),
+                                       QStringLiteral("Khí cụ điện -\nCD25CNKTD01\n(2t)\nYến")};
+            float y = 0;
+            for (const QString &text : sessions) {
+                cell(detail(), 0, y, 1100, 1500, text, BorderNone)->alignment = AlignCenter;
+                for (const float x : {0.0f, 1100.0f})
+                    line(x, y, x, y + 1500);
+                line(0, y, 1100, y);
+                y += 1500;
+            }
+            line(0, y, 1100, y);
+            detail().height = y;
+        }
+        void line(float x1, float y1, float x2, float y2)
+        {
+            Line *l = detail().addLine();
+            l->x1 = x1;
+            l->y1 = y1;
+            l->x2 = x2;
+            l->y2 = y2;
+        }
+        void FetchData(bool &eof) override { eof = m_done++ > 0; }
+        int m_done = 0;
+    } r;
+    const QVector<Page> pages = Layout(r).run();
+    ASSERT_EQ(pages.size(), 1);
+    std::vector<float> sizes;
+    for (const PlacedControl &pc : placedControls(pages.first()))
+        if (pc.control->type() == ControlType::Label)
+            sizes.push_back(static_cast<const Label *>(pc.control)->fontSize);
+    ASSERT_EQ(sizes.size(), 2u);
+    EXPECT_FLOAT_EQ(sizes.front(), sizes.back());
+}
+
 // Transcripts on one band, each student from a new page: a letterhead block
 // (`fixed` twips of it a picture no tighter print makes smaller), a table of
 // `rows` courses under its heading row, then the closing block kept with the
@@ -1031,6 +1171,70 @@ TEST(Pages, ADocumentsLastPageCarriesMoreThanTwoRowsWithItsClosingBlock)
             }
         }
         EXPECT_EQ(total, all);
+    }
+}
+
+} // namespace pages_test
+
+// A register: an entry per detail band, framed cells whose lines stand one
+// under the other (a name, a birth date, a place; a number, a signer, a
+// date), under a heading row on every page, closed by a signature block.
+class Register : public Report {
+public:
+    explicit Register(int entries) : m_entries(entries)
+    {
+        pageSettings.leftMargin = pageSettings.rightMargin = pageSettings.topMargin = pageSettings.bottomMargin = kMargin;
+        documentIdentity = {QStringLiteral("LỚP DH22QTKD01")};
+        cell(pageHeader(), 0, 0, 1500, 400, QStringLiteral("Số vào sổ"));
+        cell(pageHeader(), 1500, 0, 4000, 400, QStringLiteral("Thông tin sinh viên"));
+        cell(pageHeader(), 5500, 0, 3500, 400, QStringLiteral("Bằng tốt nghiệp"));
+        m_no = cell(detail(), 0, 0, 1500, 1900);
+        cell(detail(), 1500, 0, 4000, 1900);
+        cell(detail(), 5500, 0, 3500, 1900);
+        for (int k = 0; k < 4; ++k) {
+            m_lines[k] = cell(detail(), 1600, 100 + float(k) * 420, 3800, 300, {}, BorderNone);
+            m_lines[4 + k] = cell(detail(), 5600, 100 + float(k) * 420, 3300, 300, {}, BorderNone);
+        }
+        detail().height = 1900;
+        cell(reportFooter(), 5000, 200, 4000, 1500, QStringLiteral("Người lập"), BorderNone);
+        reportFooter().height = 1700;
+    }
+    void FetchData(bool &eof) override
+    {
+        eof = m_next >= m_entries;
+        if (eof)
+            return;
+        ++m_next;
+        m_no->caption = QStringLiteral("2026/%1").arg(m_next, 5, 10, QLatin1Char('0'));
+        for (int k = 0; k < 8; ++k)
+            m_lines[k]->caption = k == 0 ? QStringLiteral("Sinh viên %1").arg(m_next) : QStringLiteral("Dòng %1").arg(k + 1);
+    }
+
+private:
+    int m_entries, m_next = 0;
+    Label *m_no, *m_lines[8];
+};
+
+TEST(Pages, ARegistersLastPageCarriesMoreThanTwoEntriesOfSeveralLinesWithItsClosingBlock)
+{
+    // A page holds 7 entries under the heading; the signature does not fit under the seventh.
+    for (const int entries : {8, 9, 16}) {
+        SCOPED_TRACE(entries);
+        Register r(entries);
+        const QVector<Page> pages = Layout(r).run();
+        ASSERT_FALSE(pages.isEmpty());
+        EXPECT_TRUE(captionsOf(pages.last()).contains(QStringLiteral("Người lập")));
+        int total = 0;
+        QVector<int> per;
+        for (const Page &p : pages) {
+            per << int(captionsOf(p).filter(QRegularExpression(QStringLiteral("^Sinh viên \\d+$"))).size());
+            total += per.last();
+        }
+        EXPECT_EQ(total, entries);
+        if (pages.size() > 1) {
+            EXPECT_GE(per.last(), 3) << "entries on the last of " << pages.size() << " pages";
+        }
+        EXPECT_TRUE(r.layoutFaults().empty()) << described(r).toStdString();
     }
 }
 

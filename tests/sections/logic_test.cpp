@@ -23,6 +23,7 @@ protected:
         in.tenlop = QStringLiteral("  CSDL 01 ");
         in.maHP = maHP;
         in.maGV = maGV;
+        in.teacher = persons::find(persons::read(gConnection, persons::Kind::Teacher, {maGV}), maGV); // as the dialog offers him
         in.maKND = 1;
         in.maCT = QStringLiteral("CT1");
         in.maLLHP = QStringLiteral("LT");
@@ -246,6 +247,9 @@ TEST_P(SectionLogic, ANewSectionInATermCourseTeacherOrUnitDeletedMeanwhileIsRefu
         {"course deleted", "242", "2106", "GV01", "DELETE FROM Hocphan WHERE MaHP = '2106'", "Học phần 2106 vừa bị xóa"},
         {"teacher deleted", "242", "2105", "GV02", "DELETE FROM Giaovien WHERE MaGV = 'GV02'", "Giáo viên GV02 vừa bị xóa"},
         {"teacher's unit deleted", "242", "2105", "GV03", "DELETE FROM Donvi WHERE MaDV = 'KTE'", "Đơn vị KTE vừa bị xóa"},
+        // Codes are given again at once: the teacher offered is not whoever holds his code now.
+        {"teacher's code another's", "242", "2105", "GV01",
+         "UPDATE Giaovien SET Holot = 'Phan', Ten = 'Bình', Maso = 'GV99' WHERE MaGV = 'GV01'", "Giáo viên GV01 vừa được sửa"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);

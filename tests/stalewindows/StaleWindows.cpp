@@ -437,18 +437,13 @@ QString runPress(Env &env, const Case &c, const std::function<void(QWidget *b)> 
 
 namespace {
 
-struct Holder {
-    bool student = true;
-    QString code, name; // the code and "Holot Ten" as stored
-};
-
 QString pickOne(Env &env, const QString &sql, const QString &code)
 {
     return code.contains(QLatin1Char('\'')) ? QString() : env.pick(sql.arg(code));
 }
 
-// The student or teacher a row is: a cell whose text is a stored person's
-// code (a lookup's code names a value of the row, not the row).
+} // namespace
+
 std::optional<Holder> holderOf(Env &env, const bmSheet *g, int row)
 {
     for (int c = 1; c <= g->Cols(); ++c) {
@@ -470,7 +465,8 @@ std::optional<Holder> holderOf(Env &env, const bmSheet *g, int row)
 // What is stored under the code, in the tables the person's lists write.
 QString storedUnder(const Holder &h)
 {
-    static const char *students[] = {"Sinhvien", "TongketHK", "TongketNH", "SinhvienLopHP", "Ketqua", "Hoidong", "Baove"};
+    static const char *students[] = {"Sinhvien", "TongketHK",    "TongketNH",    "SinhvienLopHP", "Ketqua",
+                                     "Hoidong",  "Baove",        "KetquaLopHP1", "KetquaLopHP2",  "Diemdanh"};
     QStringList rows;
     const auto read = [&](const QString &table, const QString &key) {
         const db::Recordset rs = gConnection.query(QStringLiteral("SELECT * FROM %1 WHERE %2 = ?").arg(table, key), {h.code});
@@ -523,7 +519,23 @@ QString takeCode(Env &env, const Holder &h, std::function<void()> *undo)
     return name.simplified();
 }
 
-} // namespace
+QString refusedNaming(Env &env, const Holder &s, const QString &taker, const QString &before, qsizetype boxes,
+                      qsizetype notices, const QString &what, const QString &notDone, bool takerListed)
+{
+    QStringList wrong;
+    const QStringList seen = env.boxes().mid(boxes);
+    if (env.notices().size() > notices)
+        wrong << what + QStringLiteral(": done");
+    if (seen.isEmpty())
+        wrong << what + QStringLiteral(": nothing said");
+    else if (!testkit::isRefusal(seen.last(), s.name, notDone))
+        wrong << what + QStringLiteral(": not the refusal naming %1: %2").arg(s.name, seen.join(QLatin1Char('|')));
+    else if (!takerListed && taker != s.name && seen.last().contains(taker))
+        wrong << what + QStringLiteral(": names %1, who holds the code now").arg(taker);
+    if (storedUnder(s) != before)
+        wrong << what + QStringLiteral(": wrote onto %1").arg(taker);
+    return wrong.join(QStringLiteral("; "));
+}
 
 QString runReusedCode(Env &env, const Case &c, bool *ran)
 {
@@ -557,17 +569,9 @@ QString runReusedCode(Env &env, const Case &c, bool *ran)
     const QString before = storedUnder(s);
     QStringList wrong;
     const auto refused = [&](const QString &what, qsizetype boxes, qsizetype notices, const QString &notDone) {
-        const QStringList seen = env.boxes().mid(boxes);
-        if (env.notices().size() > notices)
-            wrong << what + QStringLiteral(": done");
-        if (seen.isEmpty())
-            wrong << what + QStringLiteral(": nothing said");
-        else if (!testkit::isRefusal(seen.last(), s.name, notDone))
-            wrong << what + QStringLiteral(": not the refusal naming %1: %2").arg(s.name, seen.join(QLatin1Char('|')));
-        else if (taker != s.name && seen.last().contains(taker))
-            wrong << what + QStringLiteral(": names %1, who holds the code now").arg(taker);
-        if (storedUnder(s) != before)
-            wrong << what + QStringLiteral(": wrote onto %1").arg(taker);
+        const QString w = refusedNaming(env, s, taker, before, boxes, notices, what, notDone);
+        if (!w.isEmpty())
+            wrong << w;
     };
     qsizetype boxes = env.boxes().size(), notices = env.notices().size();
     clickSave(a.get());

@@ -25,6 +25,7 @@
 #include <QStringList>
 #include <QVector>
 #include <functional>
+#include <optional>
 
 class QWidget;
 class bmSheet;
@@ -96,6 +97,28 @@ QString runPress(Env &env, const Case &c, const std::function<void(QWidget *b)> 
 // Returns what went wrong, empty when both held; *ran is false when the
 // window's rows name no person.
 QString runReusedCode(Env &env, const Case &c, bool *ran);
+
+// The student or teacher of a row, and what runReusedCode does to him.
+struct Holder {
+    bool student = true;
+    QString code, name; // the code and "Holot Ten" as stored
+};
+// The person a row is: a cell whose text is a stored person's code (a
+// lookup's code names a value of the row, not the row).
+std::optional<Holder> holderOf(Env &env, const bmSheet *g, int row);
+// What is stored under the person's code, in the tables his windows write.
+QString storedUnder(const Holder &h);
+// Another workstation moves him away (a new code elsewhere) and another
+// person of another class or unit in under his code. Returns the other's
+// name (empty when none could be found); undo puts both back.
+QString takeCode(Env &env, const Holder &h, std::function<void()> *undo);
+// What went wrong with an action that had to be refused naming s (the
+// boxes and done notices since those counts): nothing said, said done, not
+// the shared refusal naming him, naming the taker (unless the window lists
+// him too, under his code before), or a write under the code (before:
+// storedUnder before the action). Empty when it held.
+QString refusedNaming(Env &env, const Holder &s, const QString &taker, const QString &before, qsizetype boxes,
+                      qsizetype notices, const QString &what, const QString &notDone, bool takerListed = false);
 
 // Types, as a user would, into the first cell of the grid the user may
 // change (a saved column's first); false when it has none.

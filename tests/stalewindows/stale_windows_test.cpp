@@ -5,6 +5,15 @@
 #include "StaleWindows.h"
 
 #include "../shared/MessageBoxes.h"
+#include "attendance/frmDiemdanhInfo.h"
+#include "sections/frmDSLHP.h"
+#include "students/frmDS.h"
+#include "theses/TeacherCells.h"
+#include "theses/frmDetai.h"
+#include "teachers/frmDSGV.h"
+#include "shared/StaleRefusal.h"
+#include "shared/db/PersonIdentity.h"
+#include "shared/grid/modGrid.h"
 #include "gen/Generator.h"
 #include "lists/UserColumns.h"
 #include "registration/frmDangkyKhoiluong.h"
@@ -23,6 +32,10 @@
 #include "testkit/TestDb.h"
 
 #include <QAbstractButton>
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPointer>
+#include <QScopeGuard>
 #include <QSet>
 #include <iostream>
 #include <memory>
@@ -439,6 +452,266 @@ TEST_P(StaleWindows, AStaleListNeverWritesOntoWhoeverTookACodeItShows)
                              "frmXetBaoveLV", "frmBangTN", "frmChucvu", "frmChucvuLopHP", "frmTongketHK", "frmXetHocvu",
                              "frmHocbongHK", "frmDangkyKhoiluong", "frmXetThi", "frmHoanthi", "frmDS", "frmDSGV"})
         EXPECT_TRUE(ran.contains(QLatin1String(form))) << form << " lists no person";
+}
+
+// Another student of the section takes the student's code (he himself moved
+// to a code no one holds), enrolments, marks and absences following their
+// students. Returns the other's name; undo puts both back.
+QString takeCodeInSection(Env &env, const stale::Holder &s, const QString &maLHP, std::function<void()> *undo)
+{
+    const QString other =
+        env.pick(QStringLiteral("SELECT MIN(MaSV) FROM SinhvienLopHP WHERE MaLHP = '%1' AND MaSV <> '%2'").arg(maLHP, s.code));
+    if (other.isEmpty())
+        return {};
+    const QString name = env.pick(QStringLiteral("SELECT Holot || ' ' || Ten FROM Sinhvien WHERE MaSV = '%1'").arg(other));
+    const QString moved = QLatin1Char('Z') + s.code.mid(1);
+    const auto recode = [](const QString &from, const QString &to) {
+        testkit::seeded(gConnection, QStringLiteral("UPDATE Sinhvien SET MaSV = ? WHERE MaSV = ?"), {to, from});
+    };
+    recode(s.code, moved);
+    recode(other, s.code);
+    *undo = [=] {
+        recode(s.code, other);
+        recode(moved, s.code);
+    };
+    return name.simplified();
+}
+
+// A window the case opened, deleted at the end unless it closed itself (a
+// dialog that saved).
+struct Opened {
+    explicit Opened(QWidget *w) : window(w) {}
+    ~Opened() { delete window.data(); }
+    Opened(const Opened &) = delete;
+    Opened &operator=(const Opened &) = delete;
+    QWidget *get() const { return window.data(); }
+    QWidget *operator->() const { return window.data(); }
+    QPointer<QWidget> window;
+};
+
+// A window's order save with its first two rows swapped, after the person of
+// the first left and another took his code.
+template <typename W>
+QString orderSave(Env &env, const QString &form, const forms::Args &args)
+{
+    Opened w(stale::open(form, args));
+    auto *list = qobject_cast<W *>(w.get());
+    if (!list || list->Grid->Rows() < 2)
+        return QStringLiteral("no list of two rows");
+    const std::optional<stale::Holder> s = stale::holderOf(env, list->Grid, 1);
+    if (!s)
+        return QStringLiteral("row 1 names no person");
+    std::function<void()> undo;
+    const QString taker = stale::takeCode(env, *s, &undo);
+    if (taker.isEmpty())
+        return QStringLiteral("nobody to take %1's code").arg(s->code);
+    const auto putBack = qScopeGuard([&undo] { undo(); });
+    modGrid::DoiCotGrid(list->Grid, 1, 2);
+    const QString before = stale::storedUnder(*s);
+    const qsizetype boxes = env.boxes().size(), notices = env.notices().size();
+    list->cmdSaveSX_Click();
+    return stale::refusedNaming(env, *s, taker, before, boxes, notices, QStringLiteral("order"), refusal::notSaved());
+}
+
+// The teacher a stale window offered, chosen, after another teacher took his
+// code: whether the save was refused naming him, and the chosen value not stored.
+QString chosenTeacher(Env &env, const stale::Holder &offered, const std::function<void()> &save,
+                      const std::function<QString()> &storedValue)
+{
+    std::function<void()> undo;
+    const QString taker = stale::takeCode(env, offered, &undo);
+    if (taker.isEmpty())
+        return QStringLiteral("nobody to take %1's code").arg(offered.code);
+    const auto putBack = qScopeGuard([&undo] { undo(); });
+    const QString before = storedValue(), under = stale::storedUnder(offered);
+    const qsizetype boxes = env.boxes().size(), notices = env.notices().size();
+    save();
+    QString wrong = stale::refusedNaming(env, offered, taker, under, boxes, notices, QStringLiteral("save"), refusal::notSaved());
+    if (storedValue() != before)
+        wrong += QStringLiteral("; stored %1 for %2").arg(storedValue(), taker);
+    return wrong;
+}
+
+stale::Holder teacherHolder(Env &env, const QString &code)
+{
+    return {false, code,
+            env.pick(QStringLiteral("SELECT Holot || ' ' || Ten FROM Giaovien WHERE MaGV = '%1'").arg(code)).simplified()};
+}
+
+// Codes are reused at once: the other writes of a stale window that act on a
+// person (an order save, the grade sheet, the attendance and exam-sitting
+// dialogs, a teacher chosen from the list a window offered), after the
+// person it showed left and another took his code, are refused naming the
+// person as the window showed him, and nothing is written onto the other.
+TEST_P(StaleWindows, NoOtherWriteOfAStaleWindowLandsOnWhoeverTookACode)
+{
+    struct Place {
+        const char *name;
+        std::function<QString(Env &)> run;
+    };
+    const Place places[] = {
+        {"class order",
+         [](Env &env) {
+             return orderSave<frmDS>(env, QStringLiteral("frmDS"), {{QStringLiteral("Key"), classWith(env, "C", 2)}});
+         }},
+        {"teacher order",
+         [](Env &env) {
+             return orderSave<frmDSGV>(env, QStringLiteral("frmDSGV"),
+                                       {{QStringLiteral("Key"), env.pick(QStringLiteral("SELECT MaDV FROM Giaovien GROUP BY MaDV HAVING "
+                                                                                        "count(*) >= 2 ORDER BY count(*) DESC, MaDV"))}});
+         }},
+        {"section order",
+         [](Env &env) {
+             return orderSave<frmDSLHP>(env, QStringLiteral("frmDSLHP"),
+                                        {{QStringLiteral("Key"), sectionWith(env)}, {QStringLiteral("BacDT"), QStringLiteral("C")}});
+         }},
+        {"grade entry",
+         [](Env &env) -> QString {
+             // No student has marks (a mark row each, empty): only who a row is tells them apart.
+             const QString maLHP = sectionWith(env);
+             for (const char *t : {"KetquaLopHP1", "KetquaLopHP2"}) {
+                 testkit::seeded(gConnection, QStringLiteral("DELETE FROM %1 WHERE MaLHP = ?").arg(QLatin1String(t)), {maLHP});
+                 testkit::seeded(gConnection,
+                                 QStringLiteral("INSERT INTO %1 (MaLHP, MaSV) SELECT MaLHP, MaSV FROM SinhvienLopHP WHERE MaLHP = ?")
+                                     .arg(QLatin1String(t)),
+                                 {maLHP});
+             }
+             Opened a(stale::open(QStringLiteral("frmNhapdiem1"), {{QStringLiteral("MaLHP"), maLHP}})),
+                 b(stale::open(QStringLiteral("frmNhapdiem1"), {{QStringLiteral("MaLHP"), maLHP}}));
+             bmSheet *g = stale::savedGrid(a.get());
+             if (!g || !stale::typeIntoFirstCell(g))
+                 return QStringLiteral("no mark to type");
+             const std::optional<stale::Holder> s = stale::holderOf(env, g, g->Row());
+             if (!s)
+                 return QStringLiteral("the row names no student");
+             std::function<void()> undo;
+             const QString taker = takeCodeInSection(env, *s, maLHP, &undo);
+             if (taker.isEmpty())
+                 return QStringLiteral("nobody in the section to take the code");
+             const auto putBack = qScopeGuard([&undo] { undo(); });
+             const QString before = stale::storedUnder(*s);
+             qsizetype boxes = env.boxes().size(), notices = env.notices().size();
+             stale::clickSave(a.get());
+             g->MarkLoaded();
+             // The other student is listed too, under the code he left: he may be named as the sheet showed him.
+             QString wrong =
+                 stale::refusedNaming(env, *s, taker, before, boxes, notices, QStringLiteral("save"), refusal::notSaved(), true);
+             // B's Delete of the sheet, its question answered yes.
+             auto *del = b->findChild<QAbstractButton *>(QStringLiteral("cmdDel"));
+             if (!del || !del->isEnabled())
+                 return wrong + QStringLiteral("; no Delete");
+             env.answer(controls::AnsYes);
+             boxes = env.boxes().size();
+             notices = env.notices().size();
+             del->click();
+             env.answer(controls::AnsOK);
+             return wrong + stale::refusedNaming(env, *s, taker, before, boxes, notices, QStringLiteral("; delete"),
+                                                 QStringLiteral("Chưa xóa điểm nào."), true);
+         }},
+        {"attendance day",
+         [](Env &env) -> QString {
+             const QString maLHP = env.pick(QStringLiteral(
+                 "SELECT MIN(MaLHP) FROM TKB WHERE Ngay IS NOT NULL AND MaLHP IN "
+                 "(SELECT MaLHP FROM SinhvienLopHP GROUP BY MaLHP HAVING count(*) >= 2)"));
+             const QString code = env.pick(QStringLiteral("SELECT MIN(MaSV) FROM SinhvienLopHP WHERE MaLHP = '%1'").arg(maLHP));
+             const QDate day =
+                 db::Value(db::Connection::dateValue(gConnection.scalar(QStringLiteral("SELECT MIN(Ngay) FROM TKB WHERE MaLHP = ?"), {maLHP})))
+                     .toDate();
+             if (code.isEmpty() || !day.isValid())
+                 return QStringLiteral("no section with a class day");
+             testkit::seeded(gConnection, QStringLiteral("DELETE FROM Diemdanh WHERE MaLHP = ? AND Ngay = ?"), {maLHP, day});
+             // The student as the attendance list showed him before the code went to another.
+             const persons::Identity shown = persons::find(persons::read(gConnection, persons::Kind::Student, {code}), code);
+             const stale::Holder s{true, code, (shown.family + QLatin1Char(' ') + shown.name).simplified()};
+             std::function<void()> undo;
+             const QString taker = takeCodeInSection(env, s, maLHP, &undo);
+             if (taker.isEmpty())
+                 return QStringLiteral("nobody in the section to take the code");
+             const auto putBack = qScopeGuard([&undo] { undo(); });
+             frmDiemdanhInfo dlg(code, maLHP, day, nullptr, shown);
+             QCheckBox *tick = nullptr;
+             for (QCheckBox *box : dlg.chkTiet)
+                 if (!tick && box->isEnabled())
+                     tick = box;
+             if (!tick)
+                 return QStringLiteral("no period to tick");
+             tick->setChecked(true);
+             for (QLineEdit *why : dlg.txtLydo)
+                 why->setText(QStringLiteral("Ốm"));
+             const QString before = stale::storedUnder(s);
+             qsizetype boxes = env.boxes().size(), notices = env.notices().size();
+             dlg.cmdSave_Click();
+             QString wrong = stale::refusedNaming(env, s, taker, before, boxes, notices, QStringLiteral("save"), refusal::notSaved());
+             // The Delete of another dialog on the same day, its question answered yes.
+             frmDiemdanhInfo other(code, maLHP, day, nullptr, shown);
+             env.answer(controls::AnsYes);
+             boxes = env.boxes().size();
+             notices = env.notices().size();
+             other.cmdDel_Click();
+             env.answer(controls::AnsOK);
+             return wrong + stale::refusedNaming(env, s, taker, before, boxes, notices, QStringLiteral("; delete"), refusal::notSaved());
+         }},
+        {"exam sitting's invigilator",
+         [](Env &env) -> QString {
+             const QString maPT = env.pick(QStringLiteral(
+                 "SELECT MIN(MaPT1) FROM Phongthi1 WHERE Ngay IS NOT NULL AND Gio IS NOT NULL AND Phut IS NOT NULL AND "
+                 "Thoigian IS NOT NULL AND MaPH IS NOT NULL AND MaGV1 IS NOT NULL"));
+             if (maPT.isEmpty())
+                 return QStringLiteral("no exam room with a sitting");
+             const QString other = env.pick(QStringLiteral("SELECT MIN(MaGV) FROM Giaovien WHERE MaGV NOT IN "
+                                                           "(SELECT MaGV1 FROM Phongthi1 WHERE MaPT1 = '%1') AND MaGV NOT IN "
+                                                           "(SELECT COALESCE(MaGV2, '') FROM Phongthi1 WHERE MaPT1 = '%1')")
+                                                .arg(maPT));
+             Opened d(stale::open(QStringLiteral("frmPhongthiLichInfo"),
+                                  {{QStringLiteral("MaPT"), maPT}, {QStringLiteral("Lanthi"), QStringLiteral("1")}, {QStringLiteral("ChoSua"), QStringLiteral("1")}}));
+             auto *first = d->findChild<bmTxCombo *>(QStringLiteral("cboCBCT1"));
+             if (!first)
+                 return QStringLiteral("no invigilator list");
+             first->setListIndex(first->FindItem(other, bmTxCombo::bmSItemText));
+             return chosenTeacher(
+                 env, teacherHolder(env, other),
+                 [&d] {
+                     // A dialog that saves closes and goes: clicked without waiting on it.
+                     if (auto *save = d->findChild<QAbstractButton *>(QStringLiteral("cmdSave")))
+                         save->click();
+                 },
+                 [maPT] { return db::Value(gConnection.scalar(QStringLiteral("SELECT MaGV1 FROM Phongthi1 WHERE MaPT1 = ?"), {maPT})).toString(); });
+         }},
+        {"thesis supervisor",
+         [](Env &env) -> QString {
+             Opened w(stale::open(QStringLiteral("frmDetai"), {{QStringLiteral("Key"), classWith(env, "T", 2)}}));
+             bmSheet *g = stale::savedGrid(w.get());
+             if (!g || g->Rows() < 1)
+                 return QStringLiteral("no topics listed");
+             const std::optional<stale::Holder> student = stale::holderOf(env, g, 1);
+             if (!student)
+                 return QStringLiteral("row 1 names no student");
+             // Another supervisor chosen from the teachers the window offers.
+             auto *combo = w->findChild<bmTxCombo *>(QStringLiteral("cboGV"));
+             if (!combo)
+                 return QStringLiteral("no teachers offered");
+             int item = -1;
+             for (int i = 0; i < combo->ListCount() && item < 0; ++i)
+                 if (!combo->ItemText(i).isEmpty() && combo->ItemText(i) != g->CellData(1, frmDetai::colGVHD))
+                     item = i;
+             if (item < 0)
+                 return QStringLiteral("no other supervisor offered");
+             const QString chosen = combo->ItemText(item);
+             g->setCurrentCell(1, frmDetai::colGVHD);
+             combo->setListIndex(item);
+             teachercells::ChonGiaovien(g, combo);
+             return chosenTeacher(
+                 env, teacherHolder(env, chosen), [&w] { stale::clickSave(w.get()); },
+                 [code = student->code] {
+                     return db::Value(gConnection.scalar(QStringLiteral("SELECT MaGVHD FROM Sinhvien WHERE MaSV = ?"), {code})).toString();
+                 });
+         }},
+    };
+    for (const Place &p : places) {
+        SCOPED_TRACE(p.name);
+        const QString wrong = p.run(env);
+        EXPECT_TRUE(wrong.isEmpty()) << p.name << ": " << wrong.toStdString();
+    }
 }
 
 CAD_DB_TEST(StaleWindows);

@@ -230,7 +230,7 @@ TEST_P(Committees, ASaveNamingATeacherDeletedElsewhereWritesNothing)
 
     // The topic save the same way, its supervisor newly named.
     ASSERT_TRUE(value(QStringLiteral("SELECT MaGVHD FROM Sinhvien WHERE MaSV = ?"), {sv(1)}).isNull());
-    const gridsave::Table topics = modLuanvan::BangDetai({});
+    const gridsave::Table topics = modLuanvan::BangDetai({}, persons::read(conn(), persons::Kind::Teacher, {QStringLiteral("KT_004")}));
     gridsave::Row r;
     r.key = QStringList{sv(1)};
     r.name = sv(1);

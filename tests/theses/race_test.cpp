@@ -57,7 +57,9 @@ TEST(CommitteeRace, Worker)
         try {
             const gridsave::Table table = modLuanvan::BangHoidong(
                 modLuanvan::Lanthu(1), {QStringLiteral("CT"), QStringLiteral("PB1"), QStringLiteral("TK"), QStringLiteral("UV")},
-                {QStringLiteral("Hội đồng"), QStringLiteral("Lưu"), {}});
+                {QStringLiteral("Hội đồng"), QStringLiteral("Lưu"), {}},
+                persons::read(gConnection, persons::Kind::Teacher,
+                              {QStringLiteral("KT_001"), QStringLiteral("KT_002"), QStringLiteral("KT_003"), QStringLiteral("KT_004")}));
             QVector<gridsave::Row> rows = committees(table, program);
             gridsave::save(table, rows);
             ++ok;

@@ -9,8 +9,11 @@
 #include "shared/Globals.h"
 #include "shared/Profile.h"
 #include "shared/RecordText.h"
+#include "shared/controls/bmSheet.h"
 #include "shared/controls/bmTreeView.h"
 #include "reports/Render.h"
+#include "reports/ShowSuccess.h"
+#include "shared/ListWindow.h"
 #include "shared/db/CodeList.h"
 #include "shared/db/DbError.h"
 #include "shared/db/Dialect.h"
@@ -19,14 +22,12 @@
 #include "shared/modGlobal.h"
 
 #include <QDate>
-#include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QLabel>
 #include <QProcess>
 #include <QSqlDriver>
 #include <sqlite3.h>
@@ -75,6 +76,18 @@ std::unique_ptr<QTemporaryDir> s_tempHome;
 int s_current = -1;
 
 const char *const kFloor = "/floor";
+// The figure (or floor, its name ending in kFloor) that runs now, by its own
+// name; and the largest window each figure showed through showAsUser, which
+// its floor's windows take (a window whose least size is more than the usual).
+std::string s_running;
+std::map<std::string, QSize> s_shownSize;
+// The widths of the shown columns of the largest grid each figure's window
+// showed at the end of a run, which its floor's plain grids take where the
+// floor gives none.
+std::map<std::string, QVector<int>> s_shownWidths;
+// A figure's repetitions and each one's least time.
+constexpr int kRepetitions = 5;
+constexpr double kRepetitionTime = 0.1;
 
 // What each figure's floor does, noted while it runs and printed under the
 // table: the tables its plain reads read, the pages it writes, anything else.
@@ -540,7 +553,7 @@ bool tablesDiffer(const TableSums &before, const TableSums &after)
 // The figure's own name, without what the library adds for its options.
 std::string ownName(std::string name)
 {
-    for (const std::string option : {"/real_time", "/min_time:", "/min_warmup_time:"}) {
+    for (const std::string option : {"/real_time", "/min_time:", "/min_warmup_time:", "/repeats:"}) {
         const auto at = name.find(option);
         if (at != std::string::npos) {
             const auto end = name.find('/', at + 1);
@@ -575,24 +588,41 @@ class Reporter : public benchmark::ConsoleReporter {
 public:
     Reporter() : ConsoleReporter(isatty(fileno(stdout)) ? OO_ColorTabular : OO_Tabular) {}
 
+    // A figure's median over its repetitions, real and CPU time (cpu < 0: not measured).
     struct Time {
         double value = -1;
         std::string unit;
+        double cpu = -1;
     };
     std::map<std::string, Time> times;
     std::vector<std::string> order;
 
+    // The figures that failed (said by the library's own report).
+    std::vector<std::string> failed;
+
     void ReportRuns(const std::vector<Run> &runs) override
     {
         for (const Run &r : runs) {
-            if (r.run_type != Run::RT_Iteration || r.error_occurred)
+            if (r.error_occurred)
+                failed.push_back(r.benchmark_name());
+            if (r.run_type != Run::RT_Aggregate || r.aggregate_name != "median" || r.error_occurred)
                 continue;
-            const std::string name = ownName(r.benchmark_name());
+            const std::string name = ownName(r.run_name.str());
             if (!times.count(name))
                 order.push_back(name);
-            times[name] = {r.GetAdjustedRealTime(), benchmark::GetTimeUnitString(r.time_unit)};
+            times[name] = {r.GetAdjustedRealTime(), benchmark::GetTimeUnitString(r.time_unit), cpuOf(r)};
         }
         ConsoleReporter::ReportRuns(runs);
+    }
+
+    // The timed thread's CPU time, or, for a figure whose work runs in a
+    // process it starts, that process's (its counter kChildCpu, seconds).
+    static double cpuOf(const Run &r)
+    {
+        const auto child = r.counters.find(kChildCpu);
+        if (child == r.counters.end())
+            return r.GetAdjustedCPUTime();
+        return child->second.value * benchmark::GetTimeUnitMultiplier(r.time_unit);
     }
 
     // The heaviest figures timed again, by full name, in runs of their own
@@ -627,8 +657,10 @@ public:
     {
         for (const auto &[name, t] : from) {
             const auto at = into.find(name);
-            if (at == into.end() || (at->second.unit == t.unit && t.value > 0 && t.value < at->second.value))
+            if (at == into.end())
                 into[name] = t;
+            else if (at->second.unit == t.unit)
+                at->second = lesser(at->second, t);
         }
     }
 
@@ -639,17 +671,27 @@ public:
     Time least(const std::string &name) const
     {
         const auto here = times.find(name), own = again.find(name);
-        Time t = here == times.end() ? Time() : here->second;
-        if (own != again.end() && own->second.value > 0 && (t.value <= 0 || (own->second.unit == t.unit && own->second.value < t.value)))
-            t = own->second;
-        return t;
+        const Time t = here == times.end() ? Time() : here->second;
+        if (own == again.end())
+            return t;
+        if (t.value <= 0)
+            return own->second;
+        return own->second.unit == t.unit ? lesser(t, own->second) : t;
+    }
+
+    // The lesser real and the lesser CPU time of two of a name, each on its own.
+    static Time lesser(const Time &a, const Time &b)
+    {
+        const auto least = [](double x, double y) { return x <= 0 ? y : y <= 0 ? x : std::min(x, y); };
+        return {least(a.value, b.value), a.unit, least(a.cpu, b.cpu)};
     }
 
     void printTable() const
     {
         const bool seeds = !seedZero.empty();
         std::printf("\non %s, %d logical CPUs\n", cpuModel().c_str(), QThread::idealThreadCount());
-        std::printf("\n%-48s %-11s %12s %12s %8s", "figure", "engine", "time", "floor", "ratio");
+        std::printf("\n%-48s %-11s %12s %12s %8s %12s %12s %8s", "figure", "engine", "time", "floor", "ratio", "cpu", "floor cpu",
+                    "ratio");
         if (seeds)
             std::printf(" %12s %12s %7s", "default", "seed 0", "moved");
         std::printf("\n");
@@ -667,16 +709,29 @@ public:
                 if (floor.unit == t.unit)
                     std::snprintf(ratioText, sizeof ratioText, "%.2f", t.value / floor.value);
             }
-            std::printf("%-48s %-11s %12s %12s %8s", figure.c_str(), engine.c_str(), timeText, floorText, ratioText);
+            char cpuText[32] = "-", floorCpuText[32] = "-", cpuRatioText[16] = "-";
+            if (t.cpu >= 0)
+                std::snprintf(cpuText, sizeof cpuText, "%.2f %s", t.cpu, t.unit.c_str());
+            if (floor.cpu >= 0) {
+                std::snprintf(floorCpuText, sizeof floorCpuText, "%.2f %s", floor.cpu, floor.unit.c_str());
+                if (floor.unit == t.unit && floor.cpu > 0 && t.cpu >= 0)
+                    std::snprintf(cpuRatioText, sizeof cpuRatioText, "%.2f", t.cpu / floor.cpu);
+            }
+            std::printf("%-48s %-11s %12s %12s %8s %12s %12s %8s", figure.c_str(), engine.c_str(), timeText, floorText, ratioText, cpuText,
+                        floorCpuText, cpuRatioText);
             if (const double by = moved(name); by > 0) {
                 const Time &one = again.at(name), &zero = seedZero.at(name);
                 std::printf(" %9.2f %s %9.2f %s %6.2fx", one.value, one.unit.c_str(), zero.value, zero.unit.c_str(), by);
             }
             std::printf("\n");
         }
+        std::printf("\ntime, floor: the median real time of a run over %d repetitions of the figure's runs (a figure of "
+                    "%.1f s or more: %d runs); cpu: the median CPU time of the timed thread (of the started process, "
+                    "for a figure that starts one), the database server's left out on both sides; ratio: job / floor\n",
+                    kRepetitions, kRepetitionTime, kRepetitions);
         if (seeds) {
-            std::printf("\ntime, floor: the least of the figure's run above and, for a figure of 50 ms or more and its "
-                        "floor, their runs of their own with Qt's default hash\n");
+            std::printf("\ntime, floor, cpu: the least of the figure's medians above and, for a figure of 50 ms or more and its "
+                        "floor, their medians in runs of their own with Qt's default hash\n");
             std::printf("\ndefault: the least time of the figure in %d runs of its own with Qt's default hash; seed 0: the "
                         "same with QT_HASH_SEED=0 (Qt's plain string hash), the runs taking turns; moved: the larger of the "
                         "two over the smaller%s\n",
@@ -724,6 +779,146 @@ public:
 
 // Runs the figures again in a second process on the same institutions, with
 // Qt's default hash or its plain one (QT_HASH_SEED=0); their times by full name.
+// What a figure (or its floor) showed its user, taken in a check run
+// (CADMOSTEL_BENCH_CHECK=1): the largest window it showed, the notices it
+// showed, and whether it ran a window modally (a notice that holds its
+// user, with an event loop of its own and the window it stands over
+// deactivated and painted again).
+struct Shown {
+    QSize window;
+    int waiting = 0, saved = 0, modal = 0;
+    bool operator==(const Shown &o) const
+    {
+        return window == o.window && (waiting > 0) == (o.waiting > 0) && (saved > 0) == (o.saved > 0) && (modal > 0) == (o.modal > 0);
+    }
+    std::string text() const
+    {
+        return std::to_string(window.width()) + "x" + std::to_string(window.height()) + (waiting > 0 ? ", waiting notice" : "")
+               + (saved > 0 ? ", \"saved\" notice" : "") + (modal > 0 ? ", a modal window" : "");
+    }
+};
+std::map<std::string, Shown> &shownBy()
+{
+    static std::map<std::string, Shown> m;
+    return m;
+}
+Shown *s_shown = nullptr;
+
+bool checkRun()
+{
+    return qEnvironmentVariableIntValue("CADMOSTEL_BENCH_CHECK") > 0;
+}
+
+// A notice's or a fade's window, told apart from the windows a figure shows.
+bool isNotice(const QWidget *w)
+{
+    const QString name = w->objectName();
+    return name == QLatin1String("frmWaiting") || name == QLatin1String("frmSuccess") || name == QLatin1String("fFadeRect")
+           || w->windowType() == Qt::ToolTip || w->windowType() == Qt::Popup;
+}
+
+void noteWindow(const QSize &size)
+{
+    if (s_shown && qint64(size.width()) * size.height() > qint64(s_shown->window.width()) * s_shown->window.height())
+        s_shown->window = size;
+}
+
+// Watches every window while a check run's figure runs. A window counts
+// at the size it settled at (when it is hidden, or when the figure ends):
+// a window that fits itself to the screen passes through the size it was
+// asked for.
+class ShownProbe : public QObject {
+public:
+    bool eventFilter(QObject *o, QEvent *e) override
+    {
+        if (!s_shown || !o->isWidgetType())
+            return false;
+        auto *w = static_cast<QWidget *>(o);
+        if (!w->isWindow())
+            return false;
+        switch (e->type()) {
+        case QEvent::Show:
+            if (w->isModal())
+                ++s_shown->modal;
+            if (w->objectName() == QLatin1String("frmWaiting"))
+                ++s_shown->waiting;
+            else if (w->objectName() == QLatin1String("frmSuccess"))
+                ++s_shown->saved;
+            else if (!isNotice(w)) {
+                settled(w);
+                m_open[w] = w->size();
+            }
+            break;
+        case QEvent::Resize:
+            if (w->isVisible() && m_open.count(w))
+                m_open[w] = w->size();
+            break;
+        case QEvent::Hide:
+            settled(w);
+            break;
+        default:
+            break;
+        }
+        return false;
+    }
+
+    // The figure's run over: the windows still shown count as they are.
+    void finish()
+    {
+        for (const auto &[w, size] : m_open)
+            noteWindow(size);
+        m_open.clear();
+    }
+
+private:
+    void settled(QWidget *w)
+    {
+        const auto at = m_open.find(w);
+        if (at == m_open.end())
+            return;
+        noteWindow(at->second);
+        m_open.erase(at);
+    }
+
+    std::map<QWidget *, QSize> m_open;
+};
+ShownProbe *s_probe = nullptr;
+
+// The pairs whose floor showed otherwise than its figure, said on stderr; false when one did.
+// A check that compared no pair (a filter that matched none) fails too.
+bool floorsShowAsTheirWindows()
+{
+    bool same = true;
+    int compared = 0;
+    for (const auto &[name, job] : shownBy()) {
+        if (isFloor(name))
+            continue;
+        const auto floor = shownBy().find(name + kFloor);
+        if (floor == shownBy().end())
+            continue;
+        ++compared;
+        if (floor->second == job)
+            continue;
+        std::fprintf(stderr, "%s: the window shows %s, its floor %s\n", name.c_str(), job.text().c_str(), floor->second.text().c_str());
+        same = false;
+    }
+    if (compared == 0) {
+        std::fprintf(stderr, "no figure ran beside its floor\n");
+        return false;
+    }
+    std::fprintf(stderr, "%d figures compared with their floors\n", compared);
+    return same;
+}
+
+// The unit of a run's time as the JSON output names it.
+benchmark::TimeUnit timeUnitOf(const std::string &unit)
+{
+    for (const benchmark::TimeUnit u : {benchmark::kNanosecond, benchmark::kMicrosecond, benchmark::kMillisecond, benchmark::kSecond})
+        if (unit == benchmark::GetTimeUnitString(u))
+            return u;
+    return benchmark::kMillisecond;
+}
+
 std::map<std::string, Reporter::Time> timesInChild(const QString &program, const std::vector<std::string> &names, bool seedZero,
                                                    int round)
 {
@@ -775,10 +970,15 @@ std::map<std::string, Reporter::Time> timesInChild(const QString &program, const
         return out;
     for (const QJsonValue &v : QJsonDocument::fromJson(f.readAll()).object().value(QStringLiteral("benchmarks")).toArray()) {
         const QJsonObject b = v.toObject();
-        if (b.value(QStringLiteral("run_type")).toString() != QLatin1String("iteration") || b.contains(QStringLiteral("error_occurred")))
+        if (b.value(QStringLiteral("run_type")).toString() != QLatin1String("aggregate")
+            || b.value(QStringLiteral("aggregate_name")).toString() != QLatin1String("median") || b.contains(QStringLiteral("error_occurred")))
             continue;
-        out[ownName(b.value(QStringLiteral("name")).toString().toStdString())] = {
-            b.value(QStringLiteral("real_time")).toDouble(), b.value(QStringLiteral("time_unit")).toString().toStdString()};
+        const std::string unit = b.value(QStringLiteral("time_unit")).toString().toStdString();
+        const QJsonValue childCpu = b.value(QString::fromLatin1(kChildCpu));
+        const double cpu = childCpu.isDouble() ? childCpu.toDouble() * benchmark::GetTimeUnitMultiplier(timeUnitOf(unit))
+                                               : b.value(QStringLiteral("cpu_time")).toDouble();
+        out[ownName(b.value(QStringLiteral("run_name")).toString().toStdString())] = {b.value(QStringLiteral("real_time")).toDouble(), unit,
+                                                                                       cpu};
     }
     return out;
 }
@@ -1252,16 +1452,53 @@ void PlainGrid::changed(int first, int rows)
     m_model.changed(first, rows);
 }
 
+QSize userSize()
+{
+    // A process started for a figure shows at the size its parent found the
+    // window takes (a window whose least size is more than the usual).
+    static const QSize given = [] {
+        const QStringList said = qEnvironmentVariable("CADMOSTEL_BENCH_WINDOW").split(QLatin1Char('x'));
+        const QSize s = said.size() == 2 ? QSize(said.at(0).toInt(), said.at(1).toInt()) : QSize();
+        return s.isValid() && !s.isEmpty() ? s : QSize(1024, 700);
+    }();
+    // A floor's window at its figure's.
+    if (isFloor(s_running)) {
+        const auto shown = s_shownSize.find(s_running.substr(0, s_running.size() - std::strlen(kFloor)));
+        if (shown != s_shownSize.end())
+            return shown->second;
+    }
+    return given;
+}
+
 void showAsUser(QWidget &window)
 {
-    window.resize(1024, 700);
+    window.resize(userSize());
+    showAsOpened(window);
+}
+
+void showAsOpened(QWidget &window)
+{
     window.show();
     QCoreApplication::processEvents();
+    if (!s_running.empty() && !isFloor(s_running)) {
+        QSize &largest = s_shownSize[s_running];
+        if (qint64(window.width()) * window.height() > qint64(largest.width()) * largest.height())
+            largest = window.size();
+    }
 }
 
 PlainGrid::PlainGrid()
 {
+    // The cells drawn as the program's grids draw theirs, by their own
+    // delegate (a plain table view's default one lays each text out three
+    // times and costs more than the windows' grids): one grid's, lent to
+    // every plain grid, never shown, kept to the end of the process.
+    static bmSheet *const drawing = new bmSheet;
     m_view.setModel(&m_model);
+    m_view.setItemDelegate(drawing->itemDelegate());
+    // One line to a cell, cut off at its end, as in the program's grids.
+    m_view.setWordWrap(false);
+    m_view.setTextElideMode(Qt::ElideRight);
     // Sized as the program's grids are, with no row header (their number is
     // a column of their own), so a floor shows as many cells as its window.
     m_view.verticalHeader()->hide();
@@ -1273,6 +1510,22 @@ PlainGrid::PlainGrid()
 void PlainGrid::show(int columns, QVector<QString> &&cells)
 {
     m_model.reset(columns, std::move(cells));
+    // A floor's grid that was given no widths takes those its figure's
+    // window showed, when it shows as many columns.
+    if (m_widths.isEmpty() && isFloor(s_running)) {
+        const auto shown = s_shownWidths.find(s_running.substr(0, s_running.size() - std::strlen(kFloor)));
+        if (shown != s_shownWidths.end() && shown->second.size() == columns)
+            m_widths = shown->second;
+    }
+    for (int k = 0; k < int(m_widths.size()) && k < columns; ++k)
+        m_view.setColumnWidth(k, m_widths.at(k));
+}
+
+void PlainGrid::setWidths(const QVector<int> &widths)
+{
+    m_widths = widths;
+    for (int k = 0; k < int(m_widths.size()) && k < m_model.columnCount(); ++k)
+        m_view.setColumnWidth(k, m_widths.at(k));
 }
 
 void PlainGrid::showWindow()
@@ -1919,7 +2172,31 @@ int main(int argc, char **argv)
             continue;
         for (const Figure &f : figures()) {
             const auto add = [&](const std::string &name, const std::string &key, const Body &body) {
-                benchmark::RegisterBenchmark(name.c_str(), [e, key, body](benchmark::State &st) {
+                auto *b = benchmark::RegisterBenchmark(name.c_str(), [e, key, body, name](benchmark::State &st) {
+                    // A check run watches what the figure shows.
+                    struct Probing {
+                        explicit Probing(Shown *p)
+                        {
+                            // A notice an earlier figure left up (the waiting
+                            // notice goes a moment after its work) would not
+                            // show again for this one: gone first.
+                            if (p)
+                                for (QWidget *w : QApplication::topLevelWidgets())
+                                    if (w->objectName() == QLatin1String("frmWaiting") || w->objectName() == QLatin1String("frmSuccess"))
+                                        w->hide();
+                            s_shown = p;
+                        }
+                        ~Probing()
+                        {
+                            if (s_shown && s_probe)
+                                s_probe->finish();
+                            s_shown = nullptr;
+                        }
+                    } probing(checkRun() ? &shownBy()[ownName(name)] : nullptr);
+                    struct Running {
+                        explicit Running(const std::string &n) { s_running = n; }
+                        ~Running() { s_running.clear(); }
+                    } running(ownName(name));
                     try {
                         db::Connection &c = openOn(e);
                         const qint64 sent = db::statementsSent(), putBack = s_putBackStatements;
@@ -1931,14 +2208,24 @@ int main(int argc, char **argv)
                     } catch (const std::exception &ex) {
                         st.SkipWithError(ex.what());
                     }
-                })
-                    ->Unit(benchmark::kMillisecond)
+                });
+                // A check run runs each once: it looks at what they show, not how long.
+                if (checkRun()) {
+                    b->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+                    return;
+                }
+                b->Unit(benchmark::kMillisecond)
                     ->UseRealTime()
                     // The library's own least time, given: without it the
                     // library skips the warm-up, and a figure whose one run
                     // takes the least time would be timed cold.
-                    ->MinTime(0.5)
-                    ->MinWarmUpTime(0.001);
+                    ->MinTime(kRepetitionTime)
+                    ->MinWarmUpTime(0.001)
+                    // Each figure its median over repetitions: a figure
+                    // whose run outlasts the least time would otherwise be
+                    // one run, decided by whatever else ran then.
+                    ->Repetitions(kRepetitions)
+                    ->ReportAggregatesOnly(true);
             };
             const std::string name = f.name + "/" + engineName(e);
             add(name, f.name, f.body);
@@ -1963,8 +2250,20 @@ int main(int argc, char **argv)
         return 1;
     }
     Reporter reporter;
+    ShownProbe probe;
+    if (checkRun()) {
+        app.installEventFilter(&probe);
+        s_probe = &probe;
+    }
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    if (!qEnvironmentVariableIsSet("QT_HASH_SEED") && !qEnvironmentVariableIsSet("CADMOSTEL_BENCH_CHILD")) {
+    bool shownAlike = !checkRun() || floorsShowAsTheirWindows();
+    // A check run's figure that failed checked nothing.
+    if (checkRun() && !reporter.failed.empty()) {
+        for (const std::string &name : reporter.failed)
+            std::fprintf(stderr, "%s failed\n", name.c_str());
+        shownAlike = false;
+    }
+    if (!checkRun() && !qEnvironmentVariableIsSet("QT_HASH_SEED") && !qEnvironmentVariableIsSet("CADMOSTEL_BENCH_CHILD")) {
         const std::vector<std::string> heavy = reporter.heavy(50);
         // The default way times their floors too, for the table's ratios.
         std::vector<std::string> withFloors = heavy;
@@ -2015,21 +2314,93 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "benchmark institution: %s\n", e.what());
     }
     cleanup();
-    return changed ? 1 : 0;
+    return changed || !shownAlike ? 1 : 0;
+}
+
+void shownInChild(const QSize &window, bool waiting, bool saved)
+{
+    noteWindow(window);
+    if (s_shown) {
+        s_shown->waiting += waiting ? 1 : 0;
+        s_shown->saved += saved ? 1 : 0;
+    }
+}
+
+Unwatched::Unwatched() : m_saved(s_shown)
+{
+    s_shown = nullptr;
+}
+
+Unwatched::~Unwatched()
+{
+    s_shown = static_cast<Shown *>(m_saved);
+}
+
+bool noticeShown(const char *name)
+{
+    for (const QWidget *w : QApplication::topLevelWidgets())
+        if (w->objectName() == QLatin1String(name))
+            return true;
+    return false;
+}
+
+QSize largestWindow()
+{
+    QSize largest;
+    for (const QWidget *w : QApplication::topLevelWidgets())
+        if (w->isVisible() && !isNotice(w) && qint64(w->width()) * w->height() > qint64(largest.width()) * largest.height())
+            largest = w->size();
+    return largest;
 }
 
 void idle()
 {
-    for (QWidget *w : QApplication::topLevelWidgets())
+    for (QWidget *w : QApplication::topLevelWidgets()) {
         if (w->objectName() == QLatin1String("fFadeRect"))
             w->close();
+        // The last "saved" notice gone long since, without its fade.
+        else if (w->objectName() == QLatin1String("frmSuccess"))
+            w->hide();
+    }
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QCoreApplication::processEvents();
+}
+
+// The shown columns' widths of the largest grid of the shown windows, in
+// the order they show.
+QVector<int> shownGridWidths()
+{
+    const QTableView *largest = nullptr;
+    qint64 area = 0;
+    for (const QWidget *w : QApplication::topLevelWidgets()) {
+        if (!w->isVisible() || isNotice(w))
+            continue;
+        QList<const QTableView *> grids = w->findChildren<const QTableView *>();
+        if (const auto *self = qobject_cast<const QTableView *>(w))
+            grids << self;
+        for (const QTableView *g : grids)
+            if (g->isVisible() && g->model() && qint64(g->viewport()->width()) * g->viewport()->height() > area) {
+                largest = g;
+                area = qint64(g->viewport()->width()) * g->viewport()->height();
+            }
+    }
+    QVector<int> widths;
+    if (!largest)
+        return widths;
+    const QHeaderView *header = largest->horizontalHeader();
+    for (int v = 0; v < header->count(); ++v)
+        if (const int k = header->logicalIndex(v); !largest->isColumnHidden(k))
+            widths << largest->columnWidth(k);
+    return widths;
 }
 
 BetweenRuns::BetweenRuns(benchmark::State &st) : m_st(st), m_before(0), m_counted(0)
 {
     m_st.PauseTiming();
+    // The job's window as its run left it: its grid's columns, for its floor.
+    if (!s_running.empty() && !isFloor(s_running))
+        if (QVector<int> widths = shownGridWidths(); !widths.isEmpty())
+            s_shownWidths[s_running] = std::move(widths);
     m_before = db::statementsSent();
     m_counted = s_putBackStatements;
 }
@@ -2041,28 +2412,20 @@ BetweenRuns::~BetweenRuns()
     m_st.ResumeTiming();
 }
 
-PlainNotices::PlainNotices() : m_waiting(std::make_unique<QLabel>(QStringLiteral("Đang xử lý..."))), m_done(std::make_unique<QDialog>())
-{
-    m_waiting->setWindowFlags(Qt::Tool | Qt::FramelessWindowHint);
-    m_doneText = new QLabel(m_done.get());
-    m_done->setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
-    m_done->setFixedSize(145, 35);
-}
-
-PlainNotices::~PlainNotices() = default;
-
 void PlainNotices::waiting()
 {
-    m_waiting->show();
-    QCoreApplication::processEvents();
+    listwin::ShowBusyPointer(true);
 }
 
 void PlainNotices::done(const QString &text)
 {
-    m_waiting->hide();
-    m_doneText->setText(text);
-    QTimer::singleShot(0, m_done.get(), &QDialog::accept);
-    m_done->exec();
+    ready();
+    ShowSuccess(text);
+}
+
+void PlainNotices::ready()
+{
+    listwin::ShowBusyPointer(false);
 }
 
 } // namespace benchkit

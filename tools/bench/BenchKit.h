@@ -26,8 +26,6 @@
 #include <string>
 
 class bmImageList;
-class QDialog;
-class QLabel;
 
 // Shared machinery of the benchmarks that run on the generated institution.
 //
@@ -50,6 +48,9 @@ class QLabel;
 // Every figure and floor runs once untimed first, so that what a process does
 // once (fonts, styles, the first statements) is not taken for the job's cost,
 // and shows the statements it sent per run (its setup spread over its runs).
+// Each figure is timed in five repetitions of at least 0.1 s (at least one
+// run each) and the table gives their median, real time and the timed
+// thread's CPU time, each beside its floor's.
 //
 // A write figure commits in every timed run: what it changes is put back
 // (and figures it stores only where they differ are made stale again)
@@ -202,8 +203,16 @@ private:
 // A list shown with a plain model, for a list window's floor: a table view
 // over the texts of the cells it reads, as a window must show them.
 // Shows a window as a user meets it: at the size every figure and floor
-// uses (so a window and its floor show as many cells), painted.
+// uses (so a window and its floor show as many cells), painted. The size
+// is 1024 x 700 (in a process a figure starts, CADMOSTEL_BENCH_WINDOW=WxH
+// where given); a floor's window takes the size of the largest window its
+// figure showed (one whose least size is more than the usual).
 void showAsUser(QWidget &window);
+// Shows a window at the size it takes by itself (the main window, fitted to
+// the screen), painted; its figure's floor takes that size as above.
+void showAsOpened(QWidget &window);
+// The size showAsUser gives a window now.
+QSize userSize();
 
 class PlainGrid {
 public:
@@ -213,6 +222,12 @@ public:
     qint64 fill(db::Connection &c, const QString &sql, const db::Params &params = {});
     // Shows cells a floor computed: texts row after row, columns to a row.
     void show(int columns, QVector<QString> &&cells);
+    // The widths of the columns as its window shows them: the same cells
+    // drawn alike, no text cut off that the window shows whole. Not given,
+    // a floor's grid takes those of the largest grid its figure's window
+    // showed when its run ended (BetweenRuns) where that grid showed as many
+    // columns, else 80 px each.
+    void setWidths(const QVector<int> &widths);
     // Shows again the rows from first on that a save changed, and no other.
     void changed(int first, int rows);
     // Shows the grid as a window, as a window opened for its user is shown.
@@ -236,6 +251,7 @@ private:
     };
     Model m_model;
     QTableView m_view;
+    QVector<int> m_widths;
 };
 // The floor of a tree of rows (key, name, parent key) in name order: each row
 // under its parent, read as the tree reads them, the top two levels below
@@ -314,21 +330,18 @@ private:
     qint64 m_before, m_counted;
 };
 
-// What a save shows its user while and after it works, in plain widgets: a
-// label up while the save runs, then a modal label with the outcome, timed
-// until it shows (as the window's "saved" notice is) and closed at once.
-// Both are made once and shown again at each run, as the window's are.
+// What a save shows its user while and after it works: the program's own
+// notices, as light as any plain widget showing the same (a waiting notice
+// that never takes focus and paints a picture of its text; a "saved" notice
+// shown, not run modally, gone 0.7 s later or at idle()), with the busy
+// pointer the job sets beside them.
 class PlainNotices {
 public:
-    PlainNotices();
-    ~PlainNotices();
     void waiting();
+    // The save done: the waiting notice goes, the "saved" notice shows.
     void done(const QString &text);
-
-private:
-    std::unique_ptr<QWidget> m_waiting;
-    std::unique_ptr<QDialog> m_done;
-    QLabel *m_doneText = nullptr;
+    // A load done: the waiting notice goes.
+    void ready();
 };
 
 // Rows a write figure changes and commits, put back as they were after each
@@ -439,6 +452,33 @@ private:
 // CADMOSTEL_BENCH_RUN=name runs it in place of the figures (before anything
 // else, with its own application object) and returns its result.
 void childRun(const std::string &name, std::function<int(int argc, char **argv)> run);
+// A figure whose work runs in a process it starts sets this counter to that
+// process's CPU time in a run (seconds; benchmark::Counter::kAvgIterations):
+// the table's CPU time for it, the timed thread's own being only its waits.
+inline constexpr const char *kChildCpu = "child_cpu";
+// A check run (CADMOSTEL_BENCH_CHECK=1) runs every figure and floor once and
+// fails when a floor shows otherwise than its figure: its largest window of
+// another size, a notice the other lacks, a window run modally where the
+// other runs none. A figure whose window a started process shows
+// says its size here (the process's largestWindow()) and whether it showed
+// the waiting and the "saved" notice (noticeShown()).
+void shownInChild(const QSize &window, bool waiting, bool saved);
+// While it lives, what shows is none of the figure's to a check run (a
+// window opened untimed to learn its size).
+class Unwatched {
+public:
+    Unwatched();
+    ~Unwatched();
+    Unwatched(const Unwatched &) = delete;
+    Unwatched &operator=(const Unwatched &) = delete;
+
+private:
+    void *m_saved;
+};
+// Whether the process has shown the notice of that name (frmWaiting, frmSuccess).
+bool noticeShown(const char *name);
+// The largest window the process shows (notices left out).
+QSize largestWindow();
 // Starts this bench executable as such a process on the engine's
 // institution (CADMOSTEL_HOME a workstation folder whose settings open it,
 // the accounts of the generated institution), its output readable.

@@ -3,6 +3,7 @@
 #include "grades/StudentRecord.h"
 #include "grades/modDiem.h"
 #include "results/GradeEntry.h"
+#include "results/frmNhapdiem.h"
 #include "results/modRenluyen.h"
 #include "shared/Globals.h"
 #include "shared/RecordText.h"
@@ -79,6 +80,9 @@ qint64 StudentListFloor::run(db::Connection &c, PlainGrid &grid) const
         const QDate d = db::Value(v).toDate();
         return d.isValid() ? d.toString(QStringLiteral("dd/MM/yyyy")) : v.toString();
     };
+    // The waiting notice up while it loads, as the window's.
+    PlainNotices notices;
+    notices.waiting();
     // The column sets and the rights; the look-ups' names follow, kept.
     m_window.readFrame(c, {});
     QVector<QHash<QString, QString>> names(m_maps);
@@ -129,6 +133,7 @@ qint64 StudentListFloor::run(db::Connection &c, PlainGrid &grid) const
     else
         readAll(c, m_history, m_away);
     grid.show(columns, std::move(cells));
+    notices.ready();
     return rows;
 }
 
@@ -256,6 +261,14 @@ GradeEntryFloor::GradeEntryFloor(db::Connection &c, const QString &section) : m_
     for (const gradeentry::Column &col : gradeentry::load(section, {1, 1}).columns)
         if (col.role != R::Mean && col.role != R::FourPoint)
             m_shown.append({col.key, int(col.role)});
+    // Its columns as wide as the window shows them, learnt from it (never shown).
+    const frmNhapdiem window(section, gradeentry::Variant{1, 1});
+    const bmSheet *grid = window.grid();
+    for (int k = 0; grid->model() && k < grid->model()->columnCount(); ++k)
+        if (!grid->isColumnHidden(k))
+            m_widths << grid->columnWidth(k);
+    if (m_widths.size() != 5 + m_shown.size())
+        m_widths.clear();
 }
 
 qint64 GradeEntryFloor::run(db::Connection &c, PlainGrid &grid) const
@@ -321,6 +334,7 @@ qint64 GradeEntryFloor::run(db::Connection &c, PlainGrid &grid) const
                     cells << m.value();
                 ++rows;
             });
+    grid.setWidths(m_widths);
     grid.show(columns, std::move(cells));
     return rows;
 }

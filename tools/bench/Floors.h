@@ -19,7 +19,8 @@ namespace benchkit {
 // gone; in a plain grid, the cells the window shows: the number and the
 // set's shown columns of the students of the shown statuses (names for
 // codes, days for dates), the class where it lists more than one, and the
-// status columns where the workstation shows them.
+// status columns where the workstation shows them. The window's waiting
+// notice is up while it loads.
 class StudentListFloor {
 public:
     // The register's look-ups and the set's columns, as the window takes
@@ -83,6 +84,8 @@ private:
     };
     QString m_section, m_formula;
     QVector<Shown> m_shown;
+    // The widths of the window's shown columns, in order.
+    QVector<int> m_widths;
 };
 
 // The course year (level C) with the most students among those already

@@ -80,8 +80,11 @@ const bool registered = [] {
             benchkit::quietPlatform();
             ensureRows(c);
             qint64 rows = 0;
+            benchkit::PlainNotices notices;
             for (auto _ : st) {
                 auto grid = std::make_unique<benchkit::PlainGrid>();
+                // The window's waiting notice, up while it loads.
+                notices.waiting();
                 QVector<QString> cells;
                 cells.reserve(6 * kRows);
                 rows = 0;
@@ -100,6 +103,7 @@ const bool registered = [] {
                                       ++rows;
                                   });
                 grid->show(6, std::move(cells));
+                notices.ready();
                 grid->showWindow();
                 const benchkit::BetweenRuns between(st);
                 grid.reset();

@@ -338,16 +338,19 @@ void openAttendance(benchmark::State &st, db::Connection &c)
 
 // The window's reads: the term's dates, the section's class dates, its
 // students in their order and its attendance rows; and the cells the window
-// shows made from them (number, code, student number, names, birth date, one
+// shows made from them (number, student number, names, birth date, one
 // text per class date, the two totals) in a plain grid shown as a window.
 void readAttendance(benchmark::State &st, db::Connection &c)
 {
     benchkit::quietPlatform();
     const QString section = busySection(c);
     const QString term = section.left(3); // a section's code begins with its term's
+    benchkit::PlainNotices notices;
     qint64 rows = 0;
     for (auto _ : st) {
         auto grid = std::make_unique<benchkit::PlainGrid>();
+        // The window's waiting notice, up while it loads.
+        notices.waiting();
         rows = benchkit::readAll(c, QStringLiteral("SELECT Ngaybatdau, NgaybatdauT, Ngayketthuc, NgayketthucT FROM Hocky WHERE MaHK = ?"),
                                  {term});
         QVector<QDate> dates;
@@ -358,7 +361,8 @@ void readAttendance(benchmark::State &st, db::Connection &c)
                                   dates << d;
                               ++rows;
                           });
-        const int columns = 6 + int(dates.size()) + 2;
+        // The student's code is read, not shown (the window hides its column).
+        const int columns = 5 + int(dates.size()) + 2;
         QVector<QString> cells;
         QHash<QString, int> at;
         int students = 0;
@@ -369,9 +373,9 @@ void readAttendance(benchmark::State &st, db::Connection &c)
                               const QString code = q.value(0).toString();
                               at.insert(code.toUpper(), students++);
                               const QDate born = db::Value(db::Connection::dateValue(q.value(4))).toDate();
-                              cells << QString::number(students) << code << q.value(1).toString() << q.value(2).toString()
+                              cells << QString::number(students) << q.value(1).toString() << q.value(2).toString()
                                     << q.value(3).toString() << (born.isValid() ? born.toString(QStringLiteral("dd/MM/yyyy")) : QString());
-                              cells.resize(cells.size() + columns - 6);
+                              cells.resize(cells.size() + columns - 5);
                           });
         rows += students;
         // Per student and date the parts' letter, periods and excuse, ordered
@@ -415,12 +419,13 @@ void readAttendance(benchmark::State &st, db::Connection &c)
                     text += QLatin1Char(p.buoi == 0 ? 'S' : p.buoi == 1 ? 'C' : 'T') + QStringLiteral(":") + QString::number(p.periods)
                             + QLatin1Char(p.phep ? 'P' : 'K');
                 }
-                row[6 + i] = text;
+                row[5 + i] = text;
             }
             row[columns - 2] = phep[n] ? QString::number(phep[n]) : QString();
             row[columns - 1] = khong[n] ? QString::number(khong[n]) : QString();
         }
         grid->show(columns, std::move(cells));
+        notices.ready();
         grid->showWindow();
         const benchkit::BetweenRuns between(st);
         grid.reset();

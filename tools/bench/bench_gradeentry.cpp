@@ -162,22 +162,13 @@ benchkit::Body saveSection(int students, bool later = false)
         for (auto _ : st) {
             st.PauseTiming();
             auto w = std::make_unique<frmNhapdiem>(section, gradeentry::Variant{1, 1});
-            w->resize(1024, 700); // as the floor's grid
-            w->show();
+            benchkit::showAsUser(*w); // as the floor's grid
             typed = typeMarks(*w, students);
             benchkit::idle();
-            // The "saved" notice stays up 0.7 s by design: timed until it shows, then closed.
-            QTimer closer;
-            closer.setInterval(0);
-            QObject::connect(&closer, &QTimer::timeout, [] {
-                if (QWidget *notice = QApplication::activeModalWidget(); notice && notice->objectName() == QLatin1String("frmSuccess"))
-                    notice->close();
-            });
-            closer.start();
+            // The "saved" notice is timed until it shows; it takes no input and goes by itself.
             st.ResumeTiming();
             if (!w->SaveGrades())
                 st.SkipWithError("refused");
-            closer.stop();
             st.PauseTiming();
             w.reset();
             keep.putBack();
@@ -203,6 +194,34 @@ void readSection(benchmark::State &st, db::Connection &c)
         const benchkit::BetweenRuns between(st);
         grid.reset();
     }
+    st.counters["rows"] = double(rows);
+}
+
+// Painting as a figure of its own: the shown window painted again whole,
+// beside its floor's plain grid of the same cells painted again (the load's
+// figures pay for one painting each; a floor must not draw dearer).
+void paintSection(benchmark::State &st, db::Connection &c)
+{
+    const QString section = sectionNear120(c);
+    benchkit::quietPlatform();
+    frmNhapdiem w(section, gradeentry::Variant{1, 1});
+    benchkit::showAsUser(w);
+    benchkit::idle();
+    for (auto _ : st)
+        w.repaint();
+    st.counters["rows"] = w.grid()->Rows();
+}
+
+void paintSectionFloor(benchmark::State &st, db::Connection &c)
+{
+    const benchkit::GradeEntryFloor floor(c, sectionNear120(c));
+    benchkit::quietPlatform();
+    benchkit::PlainGrid grid;
+    const qint64 rows = floor.run(c, grid);
+    grid.showWindow();
+    benchkit::idle();
+    for (auto _ : st)
+        grid.view()->repaint();
     st.counters["rows"] = double(rows);
 }
 
@@ -330,8 +349,8 @@ benchkit::Body saveFloor(int typedStudents, bool later = false)
                    p);
         };
         benchkit::noteFloor("one committed multi-row update of the marks, the enrolments and the course results it saves, the entry's "
-                            "record and a log line; the typed rows shown again in a plain grid shown as a window; a plain waiting label "
-                            "while it works and a plain \"saved\" label after it");
+                            "record and a log line; the typed rows shown again in a plain grid shown as a window; the job's waiting notice "
+                            "while it works and its \"saved\" notice after it");
         benchkit::PlainGrid grid;
         grid.show(shownColumns, QVector<QString>(shownCells));
         grid.showWindow();
@@ -377,7 +396,10 @@ benchkit::Body saveFloor(int typedStudents, bool later = false)
             c.commit();
             grid.changed(0, typedRows);
             notices.done(QStringLiteral("Lưu xong"));
-            keep.putBack(st);
+            // Put back, and idle as the job's window is before its click.
+            const benchkit::BetweenRuns between(st);
+            keep.again();
+            benchkit::idle();
         }
         st.counters["rows"] = double(read);
     };
@@ -486,6 +508,7 @@ void sheetsFloor(benchmark::State &st, db::Connection &c)
 
 const bool registered = [] {
     benchkit::figure("Grade entry: load a section of about 120", loadSection, readSection);
+    benchkit::figure("Grade entry: paint a shown section of about 120", paintSection, paintSectionFloor);
     benchkit::figure("Grade entry: save a section of about 120", saveSection(-1), saveFloor(-1));
     benchkit::figure("Grade entry: save one grade", saveSection(1), saveFloor(1));
     benchkit::figure("Grade entry: save one grade again", saveSection(1, true), saveFloor(1, true));

@@ -132,11 +132,11 @@ void BM_FilterDialogOnCodes(benchmark::State &state)
     state.counters["rows"] = kRows;
 }
 
-BENCHMARK(BM_SortByName)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_SortByClassDateMark)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_FilterMarkAndName)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_ValueListOfNames)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_FilterDialogOnCodes)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_SortByName)->Unit(benchmark::kMillisecond)->Iterations(3)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_SortByClassDateMark)->Unit(benchmark::kMillisecond)->Iterations(3)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_FilterMarkAndName)->Unit(benchmark::kMillisecond)->Iterations(3)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_ValueListOfNames)->Unit(benchmark::kMillisecond)->Iterations(3)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_FilterDialogOnCodes)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5)->ReportAggregatesOnly(true);
 
 } // namespace
 

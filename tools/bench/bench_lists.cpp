@@ -303,9 +303,12 @@ void readRecordList(benchmark::State &st, db::Connection &c)
                             .arg(select.join(QStringLiteral(", ")), db::codelist::in(c, QStringLiteral("A.MaSV"), chosen(c), params),
                                  db::dialect::orderText(c, QStringLiteral("B.Tenlop")));
     benchkit::quietPlatform();
+    benchkit::PlainNotices notices;
     qint64 rows = 0;
     for (auto _ : st) {
         auto grid = std::make_unique<benchkit::PlainGrid>();
+        // The window's waiting notice, up while it loads.
+        notices.waiting();
         benchkit::readAll(c, QStringLiteral("SELECT FldName, Tencot, Align, Width FROM TabCfg2 WHERE Show = 1 ORDER BY TT"));
         benchkit::readAll(c, QStringLiteral("SELECT Ok FROM Rights WHERE MaUser = ? AND MaND = ?"), {gMaUser, QStringLiteral("CC_CLOP")});
         QVector<QHash<QString, QString>> names(lookups.size());
@@ -342,6 +345,7 @@ void readRecordList(benchmark::State &st, db::Connection &c)
             cells << q.value(0).toString();
         });
         grid->show(int(shown.size()) + 2, std::move(cells));
+        notices.ready();
         grid->showWindow();
         rows = n;
         const benchkit::BetweenRuns between(st);

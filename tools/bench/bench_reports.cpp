@@ -184,32 +184,32 @@ void BM_Pdf1000PagesFloor(benchmark::State &state)
     state.counters["pdf_MB"] = QFileInfo(path).size() / 1048576.0;
 }
 
-constexpr int kTimes = 3;
-BENCHMARK(BM_Layout1000Pages)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(kTimes);
-BENCHMARK(BM_PdfPagesOnly)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(kTimes);
-BENCHMARK(BM_Pdf1000PagesFloor)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(kTimes);
-BENCHMARK(BM_Pdf1000Pages)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(kTimes);
+constexpr int kTimes = 5;
+BENCHMARK(BM_Layout1000Pages)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(kTimes)->ReportAggregatesOnly(true);
+BENCHMARK(BM_PdfPagesOnly)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(kTimes)->ReportAggregatesOnly(true);
+BENCHMARK(BM_Pdf1000PagesFloor)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(kTimes)->ReportAggregatesOnly(true);
+BENCHMARK(BM_Pdf1000Pages)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(kTimes)->ReportAggregatesOnly(true);
 
-// Keeps the console output and the least time of each figure over its runs.
+// Keeps the console output and each figure's median real and CPU time over its runs.
 class Reporter : public benchmark::ConsoleReporter {
 public:
     Reporter() : ConsoleReporter(isatty(fileno(stdout)) ? OO_ColorTabular : OO_Tabular) {}
-    std::map<std::string, double> least; // ms, by the figure's name without the library's options
+    struct Median {
+        double real = -1, cpu = -1; // ms
+    };
+    std::map<std::string, Median> medians; // by the figure's name without the library's options
     int pages = 0;
 
     void ReportRuns(const std::vector<Run> &runs) override
     {
         for (const Run &r : runs) {
-            if (r.run_type != Run::RT_Iteration || r.error_occurred)
+            if (r.run_type != Run::RT_Aggregate || r.aggregate_name != "median" || r.error_occurred)
                 continue;
-            std::string name = r.benchmark_name();
+            std::string name = r.run_name.str();
             name = name.substr(0, name.find('/'));
-            const double ms = r.GetAdjustedRealTime(); // every figure is in ms
             if (const auto n = r.counters.find("pages"); n != r.counters.end())
                 pages = int(n->second.value);
-            const auto at = least.find(name);
-            if (at == least.end() || ms < at->second)
-                least[name] = ms;
+            medians[name] = {r.GetAdjustedRealTime(), r.GetAdjustedCPUTime()}; // every figure is in ms
         }
         ConsoleReporter::ReportRuns(runs);
     }
@@ -217,28 +217,33 @@ public:
     void printTable() const
     {
         const auto get = [&](const char *name) {
-            const auto at = least.find(name);
-            return at == least.end() ? -1.0 : at->second;
+            const auto at = medians.find(name);
+            return at == medians.end() ? Median() : at->second;
         };
-        const double layout = get("BM_Layout1000Pages"), pages = get("BM_PdfPagesOnly"), plain = get("BM_Pdf1000PagesFloor"),
+        const Median layout = get("BM_Layout1000Pages"), pages = get("BM_PdfPagesOnly"), plain = get("BM_Pdf1000PagesFloor"),
                      whole = get("BM_Pdf1000Pages");
-        std::printf("\non %d logical CPUs, least of %d runs each\n\n%-48s %12s %12s %8s\n", QThread::idealThreadCount(), kTimes,
-                    "figure", "time", "floor", "ratio");
-        const auto row = [](const char *figure, double t, double floor) {
-            char floorText[32] = "-", ratio[16] = "-";
+        std::printf("\non %d logical CPUs, median of %d runs each\n\n%-48s %12s %12s %8s %12s %12s %8s\n", QThread::idealThreadCount(),
+                    kTimes, "figure", "time", "floor", "ratio", "cpu", "floor cpu", "ratio");
+        const auto cell = [](double t, double floor, char (&floorText)[32], char (&ratio)[16]) {
             if (floor > 0) {
                 std::snprintf(floorText, sizeof floorText, "%.2f ms", floor);
                 if (t > 0)
                     std::snprintf(ratio, sizeof ratio, "%.2f", t / floor);
             }
-            std::printf("%-48s %9.2f ms %12s %8s\n", figure, t, floorText, ratio);
+        };
+        const auto row = [&](const char *figure, const Median &t, const Median &floor) {
+            char floorText[32] = "-", ratio[16] = "-", floorCpu[32] = "-", cpuRatio[16] = "-";
+            cell(t.real, floor.real, floorText, ratio);
+            cell(t.cpu, floor.cpu, floorCpu, cpuRatio);
+            std::printf("%-48s %9.2f ms %12s %8s %9.2f ms %12s %8s\n", figure, t.real, floorText, ratio, t.cpu, floorCpu, cpuRatio);
         };
         const std::string n = std::to_string(this->pages);
-        row(("Layout of " + n + " pages").c_str(), layout, -1);
+        const Median both = layout.real > 0 && plain.real > 0 ? Median{layout.real + plain.real, layout.cpu + plain.cpu} : Median();
+        row(("Layout of " + n + " pages").c_str(), layout, Median());
         row(("PDF engine writing the " + n + " laid pages").c_str(), pages, plain);
-        row(("Layout and PDF of " + n + " pages").c_str(), whole, layout > 0 && plain > 0 ? layout + plain : -1);
+        row(("Layout and PDF of " + n + " pages").c_str(), whole, both);
         std::printf("\nfloor: the same pages, words, fonts and strokes written with a plain QPdfWriter and QPainter; "
-                    "layout and PDF against the layout and that floor\n");
+                    "layout and PDF against the layout and that floor; cpu: the timed thread's\n");
     }
 };
 

@@ -73,8 +73,7 @@ const bool registered = [] {
             gKeyLHP = code;
             frmDSLHP w;
             w.chkDangky->setChecked(true);
-            w.resize(1024, 700); // as the floor's grid
-            w.show();
+            benchkit::showAsUser(w); // as the floor's grid
             w.LoadData();
             QCoreApplication::processEvents();
             // Each move commits, as the user's does, and the list is reloaded
@@ -134,6 +133,7 @@ const bool registered = [] {
             // The list open before the click, shown as the window is.
             benchkit::PlainGrid grid;
             grid.showWindow();
+            benchkit::PlainNotices notices;
             for (auto _ : st) {
                 db::Transaction tx(c);
                 // The locks the move must hold: the section, then the sections
@@ -161,12 +161,15 @@ const bool registered = [] {
                                       "WHERE MaLHP = ?"),
                        {code});
                 tx.commit();
-                // The list reloaded: the requests still pending, in a plain grid.
+                // The list reloaded: the requests still pending, in a plain
+                // grid, the window's waiting notice up meanwhile.
+                notices.waiting();
                 benchkit::readAll(c, QStringLiteral("SELECT count(*) FROM Dangkyhoc WHERE MaLHP = ? AND Capnhat = 0"), {code});
                 grid.fill(c, QStringLiteral("SELECT S.MaSV, S.Maso, S.Holot, S.Ten, S.Ngaysinh, L.Tenlop FROM Sinhvien S JOIN Dangkyhoc E "
                                             "ON E.MaSV = S.MaSV LEFT JOIN Lop L ON L.MaL = S.MaL WHERE E.MaLHP = ? AND E.Capnhat = 0 "
                                             "ORDER BY E.Thoidiem, S.MaSV"),
                           {code});
+                notices.ready();
                 QCoreApplication::processEvents();
                 keep.putBack(st);
             }

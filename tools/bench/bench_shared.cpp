@@ -5,6 +5,7 @@
 #include "BenchKit.h"
 
 #include "shared/Globals.h"
+#include "shared/modMessage.h"
 #include "shared/controls/bmTreeView.h"
 #include "shared/db/CodeList.h"
 #include "shared/db/Dialect.h"
@@ -79,7 +80,10 @@ const bool registered = [] {
             tree.showWindow();
             int nodes = 0;
             for (auto _ : st) {
+                // The waiting notice up while it builds, as the tree's.
+                modMessage::ShowWaiting();
                 nodes = build(c, tree);
+                modMessage::HideWaiting();
                 QCoreApplication::processEvents();
             }
             st.counters["nodes"] = nodes;

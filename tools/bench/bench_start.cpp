@@ -29,6 +29,7 @@
 #include "shared/db/Dialect.h"
 #include "shared/modGlobal.h"
 #include "shared/modHethong.h"
+#include "shared/modMessage.h"
 #include "startup/StartupRoad.h"
 #include "startup/frmLogin.h"
 #include "startup/frmSplash.h"
@@ -44,26 +45,90 @@
 #include <QTreeView>
 #include <QVBoxLayout>
 #include <cstdio>
+#include <ctime>
 #include <memory>
 
 namespace {
 
 // What a started process says once its window is up.
+// The process's CPU time (all its threads), in nanoseconds.
+qint64 processCpu()
+{
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return qint64(t.tv_sec) * 1000000000 + t.tv_nsec;
+}
+
+// Where the process's timed CPU time starts: its start, or the parent's word.
+qint64 s_cpuFrom = 0;
+
+// Says the window is up, with the CPU time spent since s_cpuFrom, the
+// size of the largest window shown and the notices shown.
 void shown()
 {
-    std::fputs("shown\n", stdout);
+    const QSize window = benchkit::largestWindow();
+    std::printf("shown %lld %d %d %d %d\n", static_cast<long long>(processCpu() - s_cpuFrom), window.width(), window.height(),
+                int(benchkit::noticeShown("frmWaiting")), int(benchkit::noticeShown("frmSuccess")));
     std::fflush(stdout);
 }
 
-// Waits for a line of the child holding text; false when it ended first.
-bool waitForLine(QProcess &child, const QByteArray &text)
+// What a child said with its "shown" line: its CPU time (seconds, the
+// figure's) and its window's size (into window, where given) and notices
+// (to a check run).
+double shownSaid(const QByteArray &seen, QSize *window = nullptr)
 {
-    QByteArray seen;
-    while (!seen.contains(text)) {
+    const qsizetype at = seen.indexOf("shown ");
+    if (at < 0)
+        return 0;
+    const qsizetype end = seen.indexOf('\n', at);
+    const QList<QByteArray> said = seen.mid(at + 6, end < 0 ? -1 : end - at - 6).simplified().split(' ');
+    if (said.size() >= 5) {
+        const QSize size(said.at(1).toInt(), said.at(2).toInt());
+        benchkit::shownInChild(size, said.at(3) == "1", said.at(4) == "1");
+        if (window)
+            *window = size;
+    }
+    return said.value(0).toLongLong() / 1e9;
+}
+
+// The size a started process's window showed at, by the run that started it:
+// its floor's process shows its plain window alike (CADMOSTEL_BENCH_WINDOW),
+// and the plain sign-in dialog takes the sign-in window's (CADMOSTEL_BENCH_SIGNIN).
+std::map<std::string, QSize> &shownSizes()
+{
+    static std::map<std::string, QSize> m;
+    return m;
+}
+
+QByteArray sizeText(const QSize &s)
+{
+    return QByteArray::number(s.width()) + 'x' + QByteArray::number(s.height());
+}
+
+QSize sizeFrom(const char *variable)
+{
+    const QList<QByteArray> said = qgetenv(variable).split('x');
+    const QSize s = said.size() == 2 ? QSize(said.at(0).toInt(), said.at(1).toInt()) : QSize();
+    return s.isValid() && !s.isEmpty() ? s : QSize();
+}
+
+// Waits for a line of the child holding text; false when it ended first.
+// seen, when given, gets what the child wrote.
+bool waitForLine(QProcess &child, const QByteArray &text, QByteArray *seen = nullptr)
+{
+    QByteArray read;
+    // The line whole: its end come too.
+    const auto whole = [&] {
+        const qsizetype at = read.indexOf(text);
+        return at >= 0 && read.indexOf('\n', at) >= 0;
+    };
+    while (!whole()) {
         if (!child.waitForReadyRead(120000))
             return false;
-        seen += child.readAll();
+        read += child.readAll();
     }
+    if (seen)
+        *seen = read;
     return true;
 }
 
@@ -140,6 +205,9 @@ int plainRoad(int argc, char **argv, bool toMain)
     layout->addWidget(name);
     layout->addWidget(password);
     layout->addWidget(new QPushButton(QStringLiteral("OK"), &dialog));
+    // The sign-in window's size.
+    if (const QSize size = sizeFrom("CADMOSTEL_BENCH_SIGNIN"); size.isValid())
+        dialog.resize(size);
     dialog.show();
     QCoreApplication::processEvents();
     if (!toMain) {
@@ -159,7 +227,10 @@ int plainRoad(int argc, char **argv, bool toMain)
     dialog.hide();
     QMainWindow window;
     benchkit::PlainTree tree;
+    // The waiting notice up while the tree is built, as the main window's.
+    modMessage::ShowWaiting();
     benchkit::classTreeFloor(gConnection, tree);
+    modMessage::HideWaiting();
     auto *view = new QTreeView(&window);
     view->setModel(tree.model());
     window.setCentralWidget(view);
@@ -180,11 +251,28 @@ benchkit::Body timed(const std::string &run)
         keep.addLog();
         keep.take();
         const benchkit::Engine engine = benchkit::engineOf(c);
+        // A floor's process shows as its figure's did.
+        const bool floor = run.ends_with("-floor");
+        const QSize window = floor ? shownSizes()[run.substr(0, run.size() - 6)] : QSize(), signin = shownSizes()["signin"];
+        if (window.isValid())
+            qputenv("CADMOSTEL_BENCH_WINDOW", sizeText(window));
+        if (signin.isValid())
+            qputenv("CADMOSTEL_BENCH_SIGNIN", sizeText(signin));
+        const std::shared_ptr<void> unset(nullptr, [](void *) {
+            qunsetenv("CADMOSTEL_BENCH_WINDOW");
+            qunsetenv("CADMOSTEL_BENCH_SIGNIN");
+        });
+        double cpu = 0;
         for (auto _ : st) {
             QProcess child;
             benchkit::startChild(child, engine, run);
-            const bool up = waitForLine(child, "shown");
+            QByteArray said;
+            const bool up = waitForLine(child, "shown", &said);
             st.PauseTiming();
+            QSize shownAt;
+            cpu += shownSaid(said, &shownAt);
+            if (!floor && shownAt.isValid())
+                shownSizes()[run] = shownAt;
             child.waitForFinished(120000);
             if (!up || child.exitCode() != 0)
                 st.SkipWithError("the process did not show its window");
@@ -193,6 +281,7 @@ benchkit::Body timed(const std::string &run)
             if (!up)
                 break;
         }
+        st.counters[benchkit::kChildCpu] = benchmark::Counter(cpu, benchmark::Counter::kAvgIterations);
     };
 }
 
@@ -257,12 +346,16 @@ QPair<QString, QString> someStudent(db::Connection &c)
 
 using Floor = std::function<std::shared_ptr<void>()>;
 
-// A floor that shows a query's rows in a plain grid, its window shown.
+// A floor that shows a query's rows in a plain grid, its window shown, the
+// waiting notice up while it reads.
 Floor gridFloor(db::Connection &c, const QString &sql, const db::Params &params)
 {
     return [&c, sql, params] {
         auto grid = std::make_shared<benchkit::PlainGrid>();
+        benchkit::PlainNotices notices;
+        notices.waiting();
         grid->fill(c, sql, params);
+        notices.ready();
         grid->showWindow();
         return std::shared_ptr<void>(grid);
     };
@@ -310,7 +403,11 @@ const QVector<FirstOpening> &firstOpenings()
              auto floor = std::make_shared<benchkit::SummaryFloor>(c, o.summary);
              return [&c, floor] {
                  auto grid = std::make_shared<benchkit::PlainGrid>();
+                 // The window's waiting notice, up while it computes.
+                 benchkit::PlainNotices notices;
+                 notices.waiting();
                  floor->run(c, *grid);
+                 notices.ready();
                  grid->showWindow();
                  return std::shared_ptr<void>(grid);
              };
@@ -403,6 +500,7 @@ int firstOpening(int argc, char **argv, int which, bool floor)
     char word[16];
     if (!std::fgets(word, sizeof word, stdin))
         return 1;
+    s_cpuFrom = processCpu();
     if (floor) {
         const std::shared_ptr<void> window = plain();
         shown();
@@ -411,8 +509,8 @@ int firstOpening(int argc, char **argv, int which, bool floor)
     std::unique_ptr<QWidget> w(f.open(chosen));
     if (!w)
         return 1;
-    w->show();
-    QCoreApplication::processEvents();
+    // At the size the program opens it in the main window, as its floor.
+    benchkit::showAsUser(*w);
     shown();
     return 0;
 }
@@ -429,7 +527,23 @@ benchkit::Body firstOpeningFigure(int which, const std::string &run)
         keep.add(QStringLiteral("LopHP"), QStringLiteral("1 = 1"));
         keep.addLog();
         keep.take();
+        // The size the window takes shown as its user meets it (more than
+        // the usual where its least size is), for the window and its floor alike.
+        const QSize size = [&] {
+            const benchkit::Untimed setup;
+            const benchkit::Unwatched apart;
+            const FirstOpening &f = firstOpenings().at(which);
+            std::unique_ptr<QWidget> w(f.open(f.choose(c)));
+            if (!w)
+                return QSize();
+            benchkit::showAsUser(*w);
+            return w->size();
+        }();
+        keep.again();
+        qputenv("CADMOSTEL_BENCH_WINDOW", QStringLiteral("%1x%2").arg(size.width()).arg(size.height()).toLatin1());
+        const std::shared_ptr<void> unset(nullptr, [](void *) { qunsetenv("CADMOSTEL_BENCH_WINDOW"); });
         const benchkit::Engine engine = benchkit::engineOf(c);
+        double cpu = 0;
         for (auto _ : st) {
             st.PauseTiming();
             QProcess child;
@@ -438,8 +552,10 @@ benchkit::Body firstOpeningFigure(int which, const std::string &run)
             st.ResumeTiming();
             child.write("go\n");
             child.waitForBytesWritten();
-            const bool up = ready && waitForLine(child, "shown");
+            QByteArray said;
+            const bool up = ready && waitForLine(child, "shown", &said);
             st.PauseTiming();
+            cpu += shownSaid(said);
             child.closeWriteChannel();
             child.waitForFinished(120000);
             keep.again();
@@ -450,6 +566,7 @@ benchkit::Body firstOpeningFigure(int which, const std::string &run)
             }
         }
         keep.putBack();
+        st.counters[benchkit::kChildCpu] = benchmark::Counter(cpu, benchmark::Counter::kAvgIterations);
     };
 }
 

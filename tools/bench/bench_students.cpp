@@ -202,34 +202,26 @@ void keepRecord(benchkit::Keep &keep, const QString &sv)
 }
 
 // The window's Save with one change typed (the student's name), the window
-// opened and shown before each run untimed and idle; the "saved" notice, up
-// 0.7 s by design, timed until it shows.
+// opened and shown before each run untimed and idle; the "saved" notice
+// timed until it is shown (it stays 0.7 s without holding the user).
 void saveRecord(benchmark::State &st, db::Connection &c)
 {
     const auto student = fullRecord(c);
     benchkit::Keep keep(c);
     keepRecord(keep, student.first);
-    QTimer closer;
-    closer.setInterval(0);
-    QObject::connect(&closer, &QTimer::timeout, [] {
-        if (QWidget *notice = QApplication::activeModalWidget(); notice && notice->objectName() == QLatin1String("frmSuccess"))
-            notice->close();
-    });
     for (auto _ : st) {
         std::unique_ptr<RecordForm> w;
         {
             const benchkit::BetweenRuns between(st);
             w = openRecord(student);
-            w->show();
+            benchkit::showAsUser(*w);
             w->txtHoten->setText(w->txtHoten->text() + QStringLiteral(" An"));
             w->DaSua = true;
             benchkit::idle();
-            closer.start();
         }
         const bool saved = w->cmdSave_Click();
         {
             const benchkit::BetweenRuns between(st);
-            closer.stop();
             w.reset();
             keep.putBack();
         }
@@ -242,9 +234,9 @@ void saveRecord(benchmark::State &st, db::Connection &c)
 
 // Its floor: the account's rights read (a save checks them where it runs),
 // the record read again under its lock and compared, the changed names
-// written and the log line, committed; what the user sees of it, a waiting
-// label while it works and the "saved" label after it, in plain widgets
-// over the shown window.
+// written and the log line, committed; what the user sees of it, the
+// job's own waiting notice while it works and its "saved" notice after it
+// (benchkit::PlainNotices), over the shown window.
 // The record is the student row (the columns a save compares and keeps) and
 // his five history tables: the save must compare them all, as the window
 // showed and may write each of them, and a record changed elsewhere since it
@@ -262,7 +254,7 @@ void saveRecordFloor(benchmark::State &st, db::Connection &c)
         ten = q.value(1).toString();
     });
     benchkit::noteFloor("the account's rights read, the row and its history rows read under its lock and compared, the changed name "
-                        "and a log line written, committed; a plain waiting label while it works and a plain \"saved\" label after it; "
+                        "and a log line written, committed; the job's waiting notice while it works and its \"saved\" notice after it; "
                         "the job's record window opened and shown before each run and closed after it, untimed");
     db::Params rights{gMaUser};
     const QString held = db::codelist::in(
@@ -276,7 +268,7 @@ void saveRecordFloor(benchmark::State &st, db::Connection &c)
         {
             const benchkit::BetweenRuns between(st);
             w = openRecord(student);
-            w->show();
+            benchkit::showAsUser(*w);
             benchkit::idle();
         }
         notices.waiting();

@@ -199,10 +199,14 @@ void windowFloor(benchmark::State &st, db::Connection &c)
     keepFigures(keep, c, p, params);
     benchkit::noteFloor("computes the cumulative averages plainly");
     benchkit::noteFloor("the figures that differ from those stored, in one committed multi-row update");
+    benchkit::PlainNotices notices;
     qint64 rows = 0;
     for (auto _ : st) {
         auto grid = std::make_unique<benchkit::PlainGrid>();
+        // The window's waiting notice, up while it computes.
+        notices.waiting();
         rows = floor.run(c, *grid);
+        notices.ready();
         grid->showWindow();
         {
             const benchkit::BetweenRuns between(st);

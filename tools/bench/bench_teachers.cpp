@@ -118,9 +118,12 @@ void readTeacherList(benchmark::State &st, db::Connection &c)
     const QString sql = QStringLiteral("SELECT %1 FROM Giaovien WHERE %2 ORDER BY TT NULLS FIRST, MaGV")
                             .arg(columns.join(QStringLiteral(", ")), db::codelist::in(c, QStringLiteral("MaDV"), allUnits(c), params));
     benchkit::quietPlatform();
+    benchkit::PlainNotices notices;
     qint64 rows = 0;
     for (auto _ : st) {
         auto grid = std::make_unique<benchkit::PlainGrid>();
+        // The window's waiting notice, up while it loads.
+        notices.waiting();
         window.readFrame(c, {});
         QVector<QHash<QString, QString>> names(lookups.size());
         if (!lookups.isEmpty())
@@ -147,6 +150,7 @@ void readTeacherList(benchmark::State &st, db::Connection &c)
             }
         });
         grid->show(1 + int(shown.size()), std::move(cells));
+        notices.ready();
         grid->showWindow();
         rows = n;
         const benchkit::BetweenRuns between(st);

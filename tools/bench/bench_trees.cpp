@@ -2,6 +2,7 @@
 // their tabs, the class list of a whole level walked from the class tree, and
 // a student search by name. Figures only; nothing is asserted.
 #include "BenchKit.h"
+#include "shared/modMessage.h"
 
 #include "mainwindow/MainLists.h"
 #include "mainwindow/frmMain.h"
@@ -25,6 +26,7 @@
 #include <QTreeView>
 
 #include <array>
+#include <functional>
 
 namespace {
 
@@ -39,8 +41,8 @@ frmMain *mainWindow()
         for (const char *name : {"Timer1", "Timer2", "timNetRenew"})
             if (auto *t = main->findChild<QTimer *>(QLatin1String(name)))
                 t->stop();
-        // Shown as its user has it open, the size of the floors' windows.
-        benchkit::showAsUser(*main);
+        // Shown as the program opens it, fitted to the screen.
+        benchkit::showAsOpened(*main);
         return main;
     }();
     return w;
@@ -88,6 +90,10 @@ const bool registered = [] {
         "Main window: the four trees through their tabs",
         [](benchmark::State &st, db::Connection &) {
             frmMain *w = mainWindow();
+            // Shown again for this figure's engine, untimed, at the size it
+            // takes on the screen: its floor's window takes it.
+            w->hide();
+            benchkit::showAsOpened(*w);
             int nodes = 0;
             for (auto _ : st) {
                 nodes = 0;
@@ -120,8 +126,13 @@ const bool registered = [] {
             tree.setImages(images.get());
             auto *rows = new QVBoxLayout(&window);
             rows->setContentsMargins(0, 0, 0, 0);
-            auto *toolRow = new QHBoxLayout;
-            rows->addLayout(toolRow);
+            // The row no wider than the window: the window folds its tools
+            // where they do not fit; here they are cut off.
+            auto *tools = new QWidget;
+            tools->setMinimumWidth(1);
+            auto *toolRow = new QHBoxLayout(tools);
+            toolRow->setContentsMargins(0, 0, 0, 0);
+            rows->addWidget(tools);
             // The tools every tab shows, then two of each tab's own.
             for (const char *text : {"Hồ sơ", "Danh sách", "Thoát"}) {
                 auto *b = new QToolButton;
@@ -176,7 +187,11 @@ const bool registered = [] {
             work->addWidget(front, 1);
             benchkit::showAsUser(window);
 
-            const auto shown = [&](int tab, int built) {
+            // Each tree built under the waiting notice, as the window's, then its tab shown.
+            const auto shown = [&](int tab, const std::function<int()> &build) {
+                modMessage::ShowWaiting();
+                const int built = build();
+                modMessage::HideWaiting();
                 pane->setFixedWidth(paneWidths[tab - 1]);
                 searches->setCurrentIndex(tab - 1);
                 for (int i = 0; i < tabTools.size(); ++i)
@@ -186,13 +201,13 @@ const bool registered = [] {
                 return built;
             };
             const auto groups = [&](int tab, const QString &sql, const QString &name, const QString &kept) {
-                return shown(tab, benchkit::groupTreeFloor(c, tree, sql.arg(db::dialect::orderText(c, name)), {gMaUser}, kept));
+                return shown(tab, [&] { return benchkit::groupTreeFloor(c, tree, sql.arg(db::dialect::orderText(c, name)), {gMaUser}, kept); });
             };
             int nodes = 0;
             for (auto _ : st) {
                 benchkit::readAll(c, QStringLiteral("SELECT MaND FROM Rights WHERE MaUser = ? AND Ok = 1"), {gMaUser});
-                nodes = shown(1, benchkit::classTreeFloor(c, tree));
-                nodes += shown(2, benchkit::sectionTreeFloor(c, tree));
+                nodes = shown(1, [&] { return benchkit::classTreeFloor(c, tree); });
+                nodes += shown(2, [&] { return benchkit::sectionTreeFloor(c, tree); });
                 nodes += groups(3,
                                 QStringLiteral("SELECT MaDV, Donvi, MaDVcha FROM Donvi WHERE MaDV IN "
                                                "(SELECT MaDV FROM RightsDonvi WHERE MaUser = ? AND Ok = 1) ORDER BY %1, MaDV"),

@@ -126,4 +126,23 @@ QVector<int> notAsLoaded(db::Connection &c, Kind kind, const QVector<Identity> &
     return out;
 }
 
+QStringList notAsOffered(db::Connection &c, Kind kind, const QStringList &codes, const Loaded &offered)
+{
+    QVector<Identity> loaded;
+    QStringList asked;
+    for (const QString &code : codes) {
+        if (code.trimmed().isEmpty())
+            continue;
+        Identity id = find(offered, code);
+        if (!id.known())
+            id.number = code.trimmed(); // named by the code, never taken as the same
+        loaded << id;
+    }
+    QStringList out;
+    for (int i : notAsLoaded(c, kind, loaded))
+        if (!out.contains(loaded.at(i).shown()))
+            out << loaded.at(i).shown();
+    return out;
+}
+
 } // namespace persons

@@ -79,4 +79,11 @@ Loaded read(db::Connection &c, Kind kind, const QStringList &codes);
 // compared is never taken as the same.
 QVector<int> notAsLoaded(db::Connection &c, Kind kind, const QVector<Identity> &loaded);
 
+// Of codes a window offered for the user to choose (a combo's or a grid
+// look-up's teachers, offered as read then), how the window named each one
+// not stored as offered now (gone, or his code another's), each once; a code
+// not among those offered has nothing to compare and is given by its code.
+// Empty codes are no choice.
+QStringList notAsOffered(db::Connection &c, Kind kind, const QStringList &codes, const Loaded &offered);
+
 } // namespace persons

@@ -167,10 +167,9 @@ Table makeOrderTable(const QString &table, const QString &keyColumn, const QVect
     c.columns = {order};
     c.lockTable = table;
     c.lockKey = keyColumn;
+    // A list of persons (keyed by MaSV or MaGV) compares each row's person
+    // as listed (Listed::person) besides the places its list showed.
     Table t = columnsTable(c, staleText);
-    // An order compares the places its list showed (settleOrder); its rows
-    // are made from codes and places and carry no person to compare.
-    t.person.reset();
     if (!group.isEmpty()) {
         // The rows the list does not show are read too: locked with the
         // listed ones, in one statement, by the table's owner rule.
@@ -252,6 +251,7 @@ QVector<Row> orderRows(const QVector<Listed> &list, const QHash<QString, QString
         r.gridRow = i + 1;
         r.key = QStringList{list.at(i).code};
         r.name = list.at(i).name;
+        r.person = list.at(i).person;
         r.loaded = QStringList{loaded.value(r.id())};
         r.values = QStringList{QString::number(i + 1)};
         r.shown = QStringList{QString::number(place)};

@@ -1,9 +1,10 @@
 #pragma once
 // The stored order of a list the user may reorder (a class order, a teacher
 // list, condition sets), saved through the grid save. The save checks every
-// listed row under the lock: a row gone, or one whose place among the listed
+// listed row under the lock: a row gone, one whose place among the listed
 // rows is no longer the one the list loaded (moved elsewhere, even when the
-// user put it back where it was), is refused by name; then the listed rows
+// user put it back where it was), or, in a list of persons, one whose code
+// another person holds now, is refused by name; then the listed rows
 // are numbered in their order now and only those whose stored place differs
 // are written.
 //
@@ -50,10 +51,13 @@ QHash<QString, QString> readOrder(const Table &order, const QStringList &codes);
 // The same from the stored order a list read with its own rows (each code
 // and its order column's value as read), with no read of its own.
 QHash<QString, QString> orderAsRead(const QVector<QPair<QString, QVariant>> &stored);
-// One listed row of such a list: its code and how a message names it.
+// One listed row of such a list: its code and how a message names it; in a
+// list of persons (an order keyed by MaSV or MaGV), who the row is as the
+// list loaded him, compared under the lock like every row the save writes.
 struct Listed {
     QString code;
     QString name;
+    persons::Identity person{};
 };
 // The rows to store: every listed row (numbered in its order now, 1 for the
 // first) with its place as loaded, so that the save checks them all; none
