@@ -2,6 +2,7 @@
 
 #include "shared/CodeMaker.h"
 #include "shared/Globals.h"
+#include "shared/RecordSave.h"
 #include "shared/db/CodeList.h"
 #include "shared/db/Dialect.h"
 #include "shared/db/OwnerLock.h"
@@ -101,6 +102,15 @@ gridsave::Table saveTable(const QString &maNG)
         const QString in = db::codelist::in(gConnection, QStringLiteral("MaCNG"), codes, p);
         db::lockOwnersIn(gConnection, QStringLiteral("Sinhvien"), QStringLiteral("SELECT MaSV FROM Sinhvien WHERE %1").arg(in), p);
         db::lockOwners(gConnection, QStringLiteral("Chuyennganh"), {maNG});
+    };
+    // A major deleted since the page showed it takes no new specialisation:
+    // held against its Delete, which removes its specialisations under that hold.
+    t.check = [maNG](const QVector<gridsave::Row> &rows) {
+        for (const gridsave::Row &r : rows)
+            if (r.added) {
+                recordsave::requireParents(gConnection, {{QStringLiteral("Nganhhoc"), QStringLiteral("MaNG"), maNG, QStringLiteral("Ngành ") + maNG}});
+                return;
+            }
     };
     const auto write = t.write;
     t.write = [write, maNG](gridsave::Row &r) {

@@ -6,6 +6,7 @@
 #include "testkit/SavedRows.h"
 #include "testkit/SchemaTest.h"
 
+#include "catalogues/modChuyennganhDS.h"
 #include "catalogues/modDonvi.h"
 #include "catalogues/modLop.h"
 #include "curriculum/modCTDT.h"
@@ -37,6 +38,7 @@ TEST_P(NewRows, ARowWhoseParentWasDeletedElsewhereIsRefusedAndNothingIsStored)
     course(QStringLiteral("0101"), QStringLiteral("Lập trình"));
     put("Hocphan", {{"MaHP", QStringLiteral("0102")}, {"Hocphan", QStringLiteral("Cơ sở dữ liệu")}});
     put("Nganhhoc", {{"MaNG", QStringLiteral("CKTO")}, {"Tennganh", QStringLiteral("Kế toán")}, {"SoHK", 8}});
+    put("Nganhhoc", {{"MaNG", QStringLiteral("CQTK")}, {"Tennganh", QStringLiteral("Quản trị kinh doanh")}, {"SoHK", 8}});
     const QString maLHP = section(kTerm, QStringLiteral("0101"), 1, 40);
     const QStringList names{QStringLiteral("Holot"), QStringLiteral("Ten")};
     const db::Params values{QStringLiteral("Lê"), QStringLiteral("Mới")};
@@ -118,6 +120,12 @@ TEST_P(NewRows, ARowWhoseParentWasDeletedElsewhereIsRefusedAndNothingIsStored)
              c.ma_L = QStringLiteral("KT-23");
              c.tenlop = QStringLiteral("Kế toán 2023 A");
              catalogues::lop::Save(c, true, QStringLiteral("C23KTO"), {});
+         }},
+        {"a specialisation of a major", QStringLiteral("DELETE FROM Nganhhoc WHERE MaNG = 'CQTK'"), QStringLiteral("Ngành CQTK"),
+         QStringLiteral("SELECT count(*) FROM Chuyennganh"),
+         [] {
+             QVector<gridsave::Row> rows{testkit::addedRow({QStringLiteral("Marketing"), QString()})};
+             gridsave::save(catalogues::chuyennganh::saveTable(QStringLiteral("CQTK")), rows);
          }},
     };
     std::unique_ptr<db::Connection> b = openSecond();

@@ -966,8 +966,9 @@ TEST_P(DataLayer, WriteGuardReportsEveryWriteOutsideTheSharedSaves)
 // A write that compares nothing is refused with nothing written: a locked
 // write with no re-check, a grid save whose lock asks for no owner or whose
 // compare reads nothing, a record save of an empty snapshot. A locked write
-// whose owners of a table came out empty at run time may only add there; one
-// whose re-check reads nothing rewrites nothing before it reads. An add needs no re-check; its scope lets
+// whose re-check reads nothing at run time is refused, even when its write
+// reads first; one whose owners of a table came out empty at run time may
+// only add there. An add needs no re-check; its scope lets
 // inserts through and writes whose WHERE names exactly the rows they made:
 // not "<> a new code", not an upsert over a stored row, not a row whose
 // insert was refused.
@@ -1008,6 +1009,14 @@ TEST_P(DataLayer, WritesThatCompareNothingAreRefusedAndAddsOnlyAdd)
         std::function<void()> run;
     } hollow[] = {
         {"a locked write with no re-check", [&] { lockedWrite(c, students, {}, write); }},
+        {"a locked write whose re-check compares nothing", [&] { lockedWrite(c, students, [] {}, write); }},
+        {"a locked write whose re-check compares nothing and whose write reads first",
+         [&] {
+             lockedWrite(c, students, [] {}, [&] {
+                 (void)nameOfFirst();
+                 write();
+             });
+         }},
         {"a grid save without a lock", [&] { grid({}, false); }},
         {"a grid save whose lock asks for no owner",
          [&] { grid([&](const QVector<gridsave::Row> &) { dialect::lockRows(c, QStringLiteral("Sinhvien"), QStringLiteral("MaSV"), {QString()}); }, false); }},
@@ -1027,16 +1036,9 @@ TEST_P(DataLayer, WritesThatCompareNothingAreRefusedAndAddsOnlyAdd)
     EXPECT_EQ(guard.statements, QStringList());
     // Judged, never run: a stored row rewritten where nothing was compared or held.
     const auto judged = [&] { writeguard::check(c, rename, {QStringLiteral("X"), first}); };
-    lockedWrite(c, students, [] {}, judged);
     lockedWrite(c, unowned, asShown, judged);
-    // A re-check that read nothing: the write may rewrite once it read.
-    lockedWrite(c, students, [] {}, [&] {
-        c.scalar(QStringLiteral("SELECT Ten FROM Sinhvien WHERE MaSV = ?"), {first});
-        judged();
-    });
-    EXPECT_EQ(guard.statements, (QStringList{rename, rename}));
-    EXPECT_TRUE(guard.reasons.value(0).contains(QLatin1String("having read nothing"))) << guard.reasons.value(0).toStdString();
-    EXPECT_TRUE(guard.reasons.value(1).contains(QLatin1String("only adds rows"))) << guard.reasons.value(1).toStdString();
+    EXPECT_EQ(guard.statements, QStringList{rename});
+    EXPECT_TRUE(guard.reasons.value(0).contains(QLatin1String("only adds rows"))) << guard.reasons.value(0).toStdString();
     guard.clear();
     // The same grid save with its lock and a compare that reads goes through.
     grid(locksStudent, false);
@@ -1071,6 +1073,27 @@ TEST_P(DataLayer, WritesThatCompareNothingAreRefusedAndAddsOnlyAdd)
         EXPECT_TRUE(reason.contains(QLatin1String("only adds rows"))) << reason.toStdString();
     EXPECT_EQ(c.scalar(QStringLiteral("SELECT Ten FROM Sinhvien WHERE MaSV = ?"), {added}).toString(), QStringLiteral("Mới"));
     EXPECT_EQ(nameOfFirst(), QStringLiteral("X"));
+
+    // A locked write whose re-check compares nothing may add a row of a new
+    // code; any other statement of it is refused as it is sent, the guard
+    // off as in the program, and nothing of the write stays.
+    guard.clear();
+    const QString another = QStringLiteral("C12ABC01_010");
+    const WritePlan adds{QStringLiteral("students"), {{QStringLiteral("Sinhvien"), QStringList{another}}}, {}, {}};
+    lockedWrite(c, adds, [] {}, [&] { c.exec(insert, {another, QStringLiteral("Thêm"), QStringLiteral("C12ABC01")}); });
+    EXPECT_EQ(c.scalar(QStringLiteral("SELECT Ten FROM Sinhvien WHERE MaSV = ?"), {another}).toString(), QStringLiteral("Thêm"));
+    EXPECT_EQ(guard.statements, QStringList());
+    writeguard::disable();
+    const QString third = QStringLiteral("C12ABC01_011");
+    EXPECT_THROW(lockedWrite(c, students, [] {}, [&] { c.exec(rename, {QStringLiteral("Z"), first}); }), DbError);
+    EXPECT_THROW(lockedWrite(c, adds, [] {}, [&] {
+                     c.exec(insert, {third, QStringLiteral("Thêm"), QStringLiteral("C12ABC01")});
+                     c.exec(others, {QStringLiteral("Y"), third});
+                 }),
+                 DbError);
+    EXPECT_EQ(nameOfFirst(), QStringLiteral("X"));
+    EXPECT_TRUE(c.scalar(QStringLiteral("SELECT MaSV FROM Sinhvien WHERE MaSV = ?"), {third}).isNull());
+    EXPECT_FALSE(writeguard::refusing(c));
 }
 
 // Every shape of write either engine runs, sent outside any scope, is

@@ -700,7 +700,7 @@ QSqlQuery Connection::run(const QString &sql, const Params &params, bool forward
     if (testing::beforeStatement())
         testing::beforeStatement()(*this, sql);
     // Every statement sent without a prepared one of the cache passes here.
-    if (writeguard::on())
+    if (writeguard::on() || writeguard::refusing(*this))
         writeguard::check(*this, sql, params);
     ++s_sent;
     QSqlQuery q(database());
@@ -708,7 +708,7 @@ QSqlQuery Connection::run(const QString &sql, const Params &params, bool forward
     if (params.isEmpty()) {
         if (!q.exec(sql))
             fail(q.lastError(), sql);
-        if (writeguard::on())
+        if (writeguard::on() || writeguard::refusing(*this))
             writeguard::ran(*this);
         return q;
     }
@@ -718,7 +718,7 @@ QSqlQuery Connection::run(const QString &sql, const Params &params, bool forward
         q.addBindValue(bindable(p));
     if (!q.exec())
         fail(q.lastError(), sql);
-    if (writeguard::on())
+    if (writeguard::on() || writeguard::refusing(*this))
         writeguard::ran(*this);
     return q;
 }
@@ -738,7 +738,7 @@ int Connection::exec(const QString &sql, const Params &params)
         QSqlQuery q = run(sql, params, true);
         return q.numRowsAffected();
     }
-    if (writeguard::on())
+    if (writeguard::on() || writeguard::refusing(*this))
         writeguard::check(*this, sql, params);
     bool fresh = false;
     std::unique_ptr<QSqlQuery> owner;
@@ -759,7 +759,7 @@ int Connection::exec(const QString &sql, const Params &params)
         q.finish();
         fail(e, sql);
     }
-    if (writeguard::on())
+    if (writeguard::on() || writeguard::refusing(*this))
         writeguard::ran(*this);
     const int n = q.numRowsAffected();
     q.finish();
@@ -819,7 +819,7 @@ void Connection::withSqlite(const QString &sql, const Params &params,
 {
     if (m_engine != Engine::SQLite || !m_sqlite)
         throw DbError(QStringLiteral("Chưa kết nối cơ sở dữ liệu."));
-    if (writeguard::on())
+    if (writeguard::on() || writeguard::refusing(*this))
         writeguard::check(*this, sql, params);
     // As the kept statements of the driver: one per text, a private one
     // while the kept one is in use by a walk around it.
@@ -862,7 +862,7 @@ void Connection::withSqlite(const QString &sql, const Params &params,
             failSqlite("Unable to bind parameters", sql);
     ++s_sent;
     use(s->stmt, s->columns);
-    if (writeguard::on())
+    if (writeguard::on() || writeguard::refusing(*this))
         writeguard::ran(*this);
 }
 
@@ -900,7 +900,7 @@ void Connection::withStatement(const QString &sql, const Params &params, bool fo
         throw DbError(QStringLiteral("Chưa kết nối cơ sở dữ liệu."));
     if (testing::beforeStatement())
         testing::beforeStatement()(*this, sql);
-    if (writeguard::on())
+    if (writeguard::on() || writeguard::refusing(*this))
         writeguard::check(*this, sql, params);
     // A text run again (a tree built again, a lookup per row) keeps its
     // prepared statement. The cache entry is held while it is in use, so the
@@ -941,7 +941,7 @@ void Connection::withStatement(const QString &sql, const Params &params, bool fo
         if (!again || !q.prepare(sql) || !run())
             fail(q.lastError(), sql);
     }
-    if (writeguard::on())
+    if (writeguard::on() || writeguard::refusing(*this))
         writeguard::ran(*this);
     use(q);
 }
@@ -1002,7 +1002,7 @@ void Connection::commit()
     if (m_depth == 1 && testing::beforeCommit())
         testing::beforeCommit()(*this);
     --m_depth;
-    if (writeguard::on())
+    if (writeguard::on() || writeguard::refusing(*this))
         writeguard::transactionEnded(*this, m_depth);
     if (m_depth == 0)
         exec(QStringLiteral("COMMIT"));
@@ -1015,7 +1015,7 @@ void Connection::rollback()
     if (m_depth <= 0)
         return;
     --m_depth;
-    if (writeguard::on())
+    if (writeguard::on() || writeguard::refusing(*this))
         writeguard::transactionEnded(*this, m_depth);
     try {
         if (m_depth == 0) {

@@ -231,13 +231,20 @@ void lockedWrite(Connection &c, const WritePlan &plan, const std::function<void(
         const qint64 sent = statementsSent();
         recheck();
         // What nothing holds may only be added to: a table whose owners came
-        // out empty. A re-check that read nothing compared nothing: the write
-        // may rewrite stored rows only once it read them (a compare of its own).
+        // out empty.
         QStringList held, addsOnly;
         for (const TableRows &t : plan.writes)
             (owned(t) ? held : addsOnly) << t.table;
-        const bool compared = statementsSent() != sent;
-        const WriteScope scope(c, plan.what, held, compared ? WriteScope::Writes::Any : WriteScope::Writes::ReadFirst);
+        // A re-check that sent no statement compared nothing with what the
+        // window showed: the write may only add rows of new codes, and any
+        // other statement of it is refused as it is sent, on every engine,
+        // guard or no guard (nothing of the write stays).
+        if (statementsSent() == sent) {
+            const WriteScope adds(c, plan.what, held + addsOnly, WriteScope::Writes::AddsOrRefused);
+            write();
+            return;
+        }
+        const WriteScope scope(c, plan.what, held);
         const WriteScope adds(c, plan.what, addsOnly, WriteScope::Writes::AddsOnly);
         write();
     });

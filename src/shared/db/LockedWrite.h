@@ -74,9 +74,11 @@ QString nothingHeldText();
 // (nothing written), then opens the scope naming the tables it writes and runs
 // write, and commits. std::logic_error for a table without a lock rule. A
 // table whose owners came out empty at run time may only be added to (the
-// scope lets inserts of new codes through there and nothing else); when the
-// re-check sent no statement (it compared nothing), the write may rewrite
-// stored rows only after it read (a compare of its own).
+// scope lets inserts of new codes through there and nothing else). A
+// re-check that sent no statement compared nothing: the write may only add
+// rows of new codes; any other statement of it is refused as it is sent
+// (DbError with nothingHeldText(), nothing of the write kept), at run time
+// whether the guard is on or not.
 void lockedWrite(Connection &c, const WritePlan &plan, const std::function<void()> &recheck,
                  const std::function<void()> &write);
 // A write that only adds rows keyed by new codes (a unique key refuses one

@@ -3,6 +3,7 @@
 #include "shared/Globals.h"
 #include "shared/db/Connection.h"
 #include "shared/db/LocalDb.h"
+#include "shared/db/LockedWrite.h"
 
 #include <QFileInfo>
 #include <QMutex>
@@ -24,7 +25,7 @@ struct GuardCover {
     QStringList tables; // lower case
     int depth = 0;      // a covered transaction level (scopes: unused)
     bool addsOnly = false;
-    bool readFirst = false; // adds only until the connection reads
+    bool refuses = false; // adds only, anything else refused as it is sent
     QSet<QString> added; // adds only: the codes its inserts into its first table made, upper case
     QSet<QString> adding; // and those of the statement being read, added once it is read whole
 };
@@ -100,14 +101,13 @@ QVector<GuardCover> &standingCovers(const Connection &c, GuardHeld &h)
     return h.covers;
 }
 
-GuardCover cover(const QString &what, const QStringList &tables, int depth, bool addsOnly, bool readFirst = false)
+GuardCover cover(const QString &what, const QStringList &tables, int depth, bool addsOnly)
 {
     GuardCover g;
     g.what = what.isNull() ? QStringLiteral("") : what;
     g.tables = lowered(tables);
     g.depth = depth;
     g.addsOnly = addsOnly;
-    g.readFirst = readFirst;
     return g;
 }
 
@@ -168,10 +168,13 @@ bool sharesColumn(const QStringList &a, const QStringList &b)
 } // namespace
 
 WriteScope::WriteScope(Connection &c, const QString &what, const QStringList &tables, Writes writes, Until until)
-    : m_c(c), m_held(writeguard::on() && until == Until::ScopeEnds)
+    : m_c(c), m_held((writeguard::on() || writes == Writes::AddsOrRefused) && until == Until::ScopeEnds)
 {
-    if (m_held)
-        guardHeld()[&m_c].scopes.append(cover(what, tables, 0, writes == Writes::AddsOnly, writes == Writes::ReadFirst));
+    if (m_held) {
+        GuardCover g = cover(what, tables, 0, writes != Writes::Any);
+        g.refuses = writes == Writes::AddsOrRefused;
+        guardHeld()[&m_c].scopes.append(g);
+    }
     else if (writeguard::on() && c.transactionDepth() > 0)
         guardHeld()[&c].covers.append(cover(what, tables, c.transactionDepth(), writes == Writes::AddsOnly));
 }
@@ -207,6 +210,19 @@ void disable()
     guardReport() = nullptr;
     guardEveryWrite() = nullptr;
     guardExemption() = nullptr;
+}
+
+bool refusing(const Connection &c)
+{
+    if (guardHeld().isEmpty())
+        return false;
+    const auto it = guardHeld().constFind(&c);
+    if (it == guardHeld().cend())
+        return false;
+    for (const GuardCover &g : it->scopes)
+        if (g.refuses)
+            return true;
+    return false;
 }
 
 bool inScope(const Connection &c)
@@ -317,12 +333,16 @@ QString unnamedReason(const Connection &c, GuardHeld *held, const QString &table
     // (a table rebuilt keeps its counter).
     if (table == QLatin1String("sqlite_sequence"))
         return {};
-    bool named = false, onlyAdds = false, unread = false;
+    // A scope that refuses what is not an add refuses it whatever else names the table.
+    for (GuardCover &s : held->scopes)
+        if (s.refuses && names(s, table) && !addsLetThrough(s, table, w, params))
+            throw DbError(nothingHeldText());
+    bool named = false, onlyAdds = false;
     const auto look = [&](GuardCover &s) {
         if (named || !names(s, table))
             return;
-        if ((s.addsOnly || s.readFirst) && !addsLetThrough(s, table, w, params))
-            (s.addsOnly ? onlyAdds : unread) = true;
+        if (s.addsOnly && !addsLetThrough(s, table, w, params))
+            onlyAdds = true;
         else
             named = true;
     };
@@ -334,8 +354,6 @@ QString unnamedReason(const Connection &c, GuardHeld *held, const QString &table
         return {};
     if (onlyAdds)
         return QStringLiteral("scope \"%1\" only adds rows").arg(scope);
-    if (unread)
-        return QStringLiteral("scope \"%1\" rewrites stored rows having read nothing under its lock").arg(scope);
     return QStringLiteral("table not named by its scope \"%1\"").arg(scope);
 }
 
@@ -569,17 +587,9 @@ void check(const Connection &c, const QString &sql, const Params &params)
 {
     Reading r = read(sql, c.engine());
     // A statement SQLite's reading of the text finds no write in (a query,
-    // a transaction's, a pragma) writes nothing there; a save that waited
-    // for a read to write has had one.
-    if (r.writes.isEmpty() && r.unreadable.isEmpty()) {
-        if (const auto it = guardHeld().find(&c); it != guardHeld().end()) {
-            for (GuardCover &g : it->scopes)
-                g.readFirst = false;
-            for (GuardCover &g : it->covers)
-                g.readFirst = false;
-        }
+    // a transaction's, a pragma) writes nothing there.
+    if (r.writes.isEmpty() && r.unreadable.isEmpty())
         return;
-    }
     // The workstation's own scratch database holds nothing another one shares.
     if (&c == &db::local() || isLocalFile(c))
         return;
@@ -602,6 +612,9 @@ void check(const Connection &c, const QString &sql, const Params &params)
             guardReport()(w);
     };
     if (!r.unreadable.isEmpty()) {
+        // What cannot be read cannot be shown to be an add.
+        if (refusing(c))
+            throw DbError(nothingHeldText());
         report(QString(), QStringLiteral("a write the guard cannot read (%1)").arg(r.unreadable));
         return;
     }

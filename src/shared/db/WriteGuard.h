@@ -65,10 +65,11 @@ public:
     WriteScope &operator=(const WriteScope &) = delete;
 
 private:
-    // What it lets through: any write of its tables; adds only (above); or,
-    // for a save whose re-check read nothing, adds only until the connection
-    // reads (its compare, made in its write), then any.
-    enum class Writes { Any, AddsOnly, ReadFirst };
+    // What it lets through: any write of its tables, or adds only (above).
+    // AddsOrRefused is adds only where the guard is off too: any other write
+    // of its tables is refused as it is sent (DbError, nothing written), in
+    // tests and in the program alike, whatever other scope names the table.
+    enum class Writes { Any, AddsOnly, AddsOrRefused };
     // How long it covers: while it lives, or (the record save, whose compare
     // runs in a routine and whose writes follow in the caller) the rest of
     // the connection's current transaction, the level it is at now; outside a
@@ -123,6 +124,9 @@ inline bool &on()
     return flag;
 }
 
+// True while a scope that refuses what is not an add holds the connection
+// (WriteScope's AddsOrRefused): its statements are read with the guard off too.
+bool refusing(const Connection &c);
 // True while a scope or a covered transaction holds the connection.
 bool inScope(const Connection &c);
 // What the innermost scope said it is, a null string outside one.
