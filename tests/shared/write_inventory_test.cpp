@@ -1044,10 +1044,11 @@ QStringList audit(const QMap<Key, QVector<WriteStatement>> &writes, const QVecto
         const auto w = writes.constFind(k);
         if (w == writes.cend() && e.statements == 0) {
             // A grid whose writes are all the grid save's over one table's
-            // columns: listed for what it compares.
+            // columns, or the order save's: listed for what it compares.
             const QString text = readText(sourceDir() + QLatin1Char('/') + e.file);
-            if (!text.contains(QStringLiteral("gridsave::Table %1(").arg(e.routine)) || !text.contains(QStringLiteral("columnsTable(")))
-                problems << QStringLiteral("%1 %2: listed with no write statements, it builds no grid save over columns").arg(e.file, e.routine);
+            if (!text.contains(QStringLiteral("gridsave::Table %1(").arg(e.routine))
+                || !(text.contains(QStringLiteral("columnsTable(")) || text.contains(QStringLiteral("orderTable("))))
+                problems << QStringLiteral("%1 %2: listed with no write statements, it builds no grid or order save").arg(e.file, e.routine);
             continue;
         }
         if (w == writes.cend()) {
