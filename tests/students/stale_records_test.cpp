@@ -182,6 +182,31 @@ TEST_P(StaleRecordWindows, ARecordDeletedElsewhereIsNotBroughtBack)
     }
 }
 
+// The record's code taken by another person (another number and name):
+// the save is refused and Nạp lại closes the window, never showing him.
+TEST_P(StaleRecordWindows, ARecordWhoseCodeAnotherTookClosesOnItsReload)
+{
+    for (const Member &m : kMembers) {
+        SCOPED_TRACE(m.form);
+        const QString code = stored(m, 1, QStringLiteral("An"));
+        auto a = open(m, code);
+        a->setAttribute(Qt::WA_DeleteOnClose, false);
+        a->show();
+        testkit::seeded(conn(),
+                        QStringLiteral("UPDATE %1 SET Maso = 'N9999', Holot = 'Trần', Ten = 'Khác' WHERE %2 = ?")
+                            .arg(QLatin1String(m.table), QLatin1String(m.key)),
+                        {code});
+        rename(*a, QStringLiteral("Lê Cường"));
+        boxes.texts.clear();
+        boxes.answer = true;
+        EXPECT_FALSE(a->cmdSave_Click());
+        EXPECT_EQ(tenOf(m, code), QStringLiteral("Khác"));
+        EXPECT_TRUE(a->txtHoten->text().isEmpty());
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !a->isVisible(); }, 2000));
+        clear(m);
+    }
+}
+
 TEST_P(StaleRecordWindows, TheRefusalNamesTheFieldsChangedElsewhere)
 {
     for (const Member &m : kMembers) {
