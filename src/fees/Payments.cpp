@@ -18,6 +18,7 @@ namespace modHocphi {
 
 namespace {
 
+const QString kNotDeleted = QStringLiteral("Chưa xóa lần nộp nào.");
 const QString kNotOwner = QStringLiteral("Chỉ người đã thu khoản này mới được sửa hoặc xóa nó.");
 // What a save says when another workstation's write of the same student or
 // numbering still stood in its way (a database that stayed busy).
@@ -115,13 +116,16 @@ gridsave::Stale changedElsewhere(const QString &student, const QString &notDone 
     return gridsave::Stale(refusal::text(QStringLiteral("Lần nộp này của %1").arg(student), refusal::Kind::Changed, notDone));
 }
 
-QString studentName(const QString &maSV)
+// Under the student's lock: the student the window showed still holds the
+// code. Codes are given again at once, so a payment never lands on, nor is
+// taken from, whoever holds the code now or no one.
+void requireStudentAsShown(const persons::Identity &shown, const QString &maSV, const QString &notDone = refusal::notSaved())
 {
-    const db::Recordset rs = gConnection.query(QStringLiteral("SELECT Holot, Ten, Maso FROM Sinhvien WHERE MaSV = ?"), {maSV});
-    if (rs.isEmpty())
-        return maSV;
-    return (rs.at(0, 0).toString() + QLatin1Char(' ') + rs.at(0, 1).toString()).trimmed() +
-           QStringLiteral(" (%1)").arg(rs.at(0, 2).toString().trimmed());
+    if (shown.code.compare(maSV, Qt::CaseInsensitive) == 0
+        && persons::notAsLoaded(gConnection, persons::Kind::Student, {shown}).isEmpty())
+        return;
+    throw gridsave::Stale(refusal::text(QStringLiteral("Sinh viên ") + (shown.known() ? shown.shown() : maSV.trimmed()),
+                                        refusal::Kind::Changed, notDone));
 }
 
 void requireOwner(const Payment &stored)
@@ -146,6 +150,7 @@ Payment addPayment(Payment p, const PaymentLog &log)
         check(p);
         p.maUser = gMaUser;
         const auto recheck = [&] {
+            requireStudentAsShown(p.person, p.maSV);
             requireCollectRight(p);
             p.lan = nextLan(p.maSV, p.maHK);
             if (!p.maLPT.isEmpty()) {
@@ -178,13 +183,14 @@ Payment updatePayment(const Payment &p, const PaymentLog &log, const QString &fr
         const QString storedKT = fromMaKT.isEmpty() ? p.maKT : fromMaKT;
         std::optional<Payment> stored;
         const auto recheck = [&] {
+            requireStudentAsShown(p.person, p.maSV);
             stored = readPayment(p.id);
             if (!stored || stored->maSV.compare(p.maSV, Qt::CaseInsensitive) != 0
                 || stored->maHK.compare(p.maHK, Qt::CaseInsensitive) != 0 || stored->maKT != storedKT)
                 throw db::DbError(kPaymentGone);
             requireOwner(*stored);
             if (loaded && !sameAsShown(*stored, *loaded))
-                throw changedElsewhere(studentName(p.maSV));
+                throw changedElsewhere(p.person.shown());
         };
         Payment q = p;
         db::lockedWrite(gConnection, paymentPlan(QStringLiteral("payment save"), p.maSV), recheck, [&] {
@@ -208,17 +214,19 @@ Payment updatePayment(const Payment &p, const PaymentLog &log, const QString &fr
     });
 }
 
-void deletePayment(const QString &maSV, qint64 id, const PaymentLog &log, const std::optional<Payment> &loaded)
+void deletePayment(const persons::Identity &student, qint64 id, const PaymentLog &log, const std::optional<Payment> &loaded)
 {
+    const QString &maSV = student.code;
     db::DbError::reworded(kMayKhac, [&]() {
         std::optional<Payment> stored;
         const auto recheck = [&] {
+            requireStudentAsShown(student, maSV, kNotDeleted);
             stored = readPayment(id);
             if (!stored || stored->maSV.compare(maSV, Qt::CaseInsensitive) != 0)
                 throw db::DbError(kPaymentGone);
             requireOwner(*stored);
             if (loaded && !sameAsShown(*stored, *loaded))
-                throw changedElsewhere(studentName(maSV), QStringLiteral("Chưa xóa lần nộp nào."));
+                throw changedElsewhere(student.shown(), kNotDeleted);
         };
         db::lockedWrite(gConnection, paymentPlan(QStringLiteral("payment delete"), maSV), recheck, [&] {
             const QString maHK = stored->maHK;
@@ -240,10 +248,12 @@ namespace {
 
 std::optional<Payment> readOne(const QString &where, const db::Params &params)
 {
+    // The student is read with the row: who it is, not only his code.
     db::Recordset rs = gConnection.query(
-        QStringLiteral("SELECT MaSV, MaHK, MaKT, Lan, SoCT, MaLPT, Ngaynop, Sotien, thue, Lydo, Ghichu, Hinhthucthanhtoan, "
-                       "MaUser, IDDST, ID FROM Hocphi WHERE %1")
-            .arg(where),
+        QStringLiteral("SELECT H.MaSV, H.MaHK, H.MaKT, H.Lan, H.SoCT, H.MaLPT, H.Ngaynop, H.Sotien, H.thue, H.Lydo, H.Ghichu, "
+                       "H.Hinhthucthanhtoan, H.MaUser, H.IDDST, H.ID, SV.MaSV, %1 FROM Hocphi H "
+                       "LEFT JOIN Sinhvien SV ON SV.MaSV = H.MaSV WHERE %2")
+            .arg(persons::columns(QStringLiteral("SV")), where),
         params);
     if (rs.isEmpty())
         return std::nullopt;
@@ -263,6 +273,9 @@ std::optional<Payment> readOne(const QString &where, const db::Params &params)
     p.maUser = rs.at(0, 12).toString();
     p.iddst = rs.at(0, 13).variant();
     p.id = rs.at(0, 14).toLongLong();
+    if (!rs.at(0, 15).isNull())
+        p.person = persons::fromValues(rs.at(0, 15).toString(), rs.at(0, 16).variant(), rs.at(0, 17).variant(),
+                                       rs.at(0, 18).variant(), rs.at(0, 19).variant());
     return p;
 }
 
@@ -270,12 +283,12 @@ std::optional<Payment> readOne(const QString &where, const db::Params &params)
 
 std::optional<Payment> readPayment(qint64 id)
 {
-    return readOne(QStringLiteral("ID = ?"), {id});
+    return readOne(QStringLiteral("H.ID = ?"), {id});
 }
 
 std::optional<Payment> readPayment(const QString &maSV, const QString &maHK, qint64 lan)
 {
-    return readOne(QStringLiteral("MaSV = ? AND MaHK = ? AND Lan = ?"), {maSV, maHK, lan});
+    return readOne(QStringLiteral("H.MaSV = ? AND H.MaHK = ? AND H.Lan = ?"), {maSV, maHK, lan});
 }
 
 gridsave::Table orderTable(const QString &maSV)

@@ -1,5 +1,6 @@
 #pragma once
 #include "fees/Money.h"
+#include "shared/db/PersonIdentity.h"
 #include "shared/grid/GridSave.h"
 
 #include <QDate>
@@ -24,6 +25,10 @@ qint64 SoPhieuthuMoi(const QString &maLPT, int year);
 struct Payment {
     qint64 id = 0;         // the row's identity: set when stored, never changes
     QString maSV;
+    // The student the payment is taken for, as the window showed him (read
+    // with the row when read): codes are given again at once, so every write
+    // compares him under its lock.
+    persons::Identity person;
     QString maHK;          // the term, or "000" for the other fees
     QString maKT;          // fee item; "555" is tuition
     qint64 lan = 0;        // made when the payment is added
@@ -56,15 +61,19 @@ struct PaymentLog {
 // transaction, Lan under the student's row (which every payment write and
 // allocation of the student holds first) and the receipt number under a lock
 // on its type and year, so nothing is drawn twice and nothing is retried.
-// Tuition is spread again over the enrolments. Returns the payment as stored,
-// with its identity. Throws DbError with the message to show.
+// Tuition is spread again over the enrolments. A student no longer stored as
+// p.person (his code gone or held by another) is refused with the shared
+// refusal (gridsave::Stale) naming him as shown, and nothing is written.
+// Returns the payment as stored, with its identity. Throws DbError with the
+// message to show.
 Payment addPayment(Payment p, const PaymentLog &log);
 
 // Rewrites the stored payment p.id (of p's student and term) with p's values,
 // keeping its Lan and its receipt type and number as stored (the receipt
 // handed out is that one). Only the account that entered the payment may
 // change it. With fromMaKT the stored row is the one of that item and moves
-// to p's item. With loaded (the payment as the window read it), a payment
+// to p's item. A student no longer stored as p.person is refused as addPayment
+// refuses him. With loaded (the payment as the window read it), a payment
 // changed on another workstation since is refused, naming the student, and
 // nothing is written. Returns the payment as stored, whose receipt is printed.
 Payment updatePayment(const Payment &p, const PaymentLog &log, const QString &fromMaKT = {},
@@ -73,12 +82,13 @@ Payment updatePayment(const Payment &p, const PaymentLog &log, const QString &fr
 // Deletes the student's payment of that identity, releases its
 // collection-list line and numbers the student's remaining payments of the
 // term 1, 2, 3 ... again. Only the account that entered it may delete it.
-// With loaded (the payment as the window showed it), a payment changed on
-// another workstation since is refused with the record windows' message and
-// nothing is deleted.
-void deletePayment(const QString &maSV, qint64 id, const PaymentLog &log, const std::optional<Payment> &loaded = std::nullopt);
+// The student (by his code) is compared as the window showed him, as
+// addPayment compares him. With loaded (the payment as the window showed
+// it), a payment changed on another workstation since is refused with the
+// record windows' message and nothing is deleted.
+void deletePayment(const persons::Identity &student, qint64 id, const PaymentLog &log, const std::optional<Payment> &loaded = std::nullopt);
 
-// The stored payment of that identity.
+// The stored payment of that identity, with its student as stored now.
 std::optional<Payment> readPayment(qint64 id);
 // The stored payment of the student and term with that Lan.
 std::optional<Payment> readPayment(const QString &maSV, const QString &maHK, qint64 lan);

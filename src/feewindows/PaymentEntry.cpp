@@ -171,36 +171,71 @@ void PaymentEntry::LoadDSSV()
     for (int i = 0; i < 3; ++i)
         optTheo[i]->setChecked(i == mode);
 
+    readStudents();
+    // The student handed over by the main window, even when his status is not listed.
+    if (gMaSVThu.size() == 12) {
+        setStudent(gMaSVThu);
+        if (const StudentItem *s = listed(gMaSVThu))
+            addStudentRow(*s);
+    }
+}
+
+const PaymentEntry::StudentItem *PaymentEntry::listed(const QString &maSV) const
+{
+    for (const StudentItem &s : m_students)
+        if (s.person.code.compare(maSV, Qt::CaseInsensitive) == 0)
+            return &s;
+    return nullptr;
+}
+
+void PaymentEntry::readStudents()
+{
+    m_students.clear();
     db::Params params;
     QStringList marks;
     for (int s : studentlist::ShownStatuses()) {
         marks << QStringLiteral("?");
         params << s;
     }
-    gConnection.forEach(QStringLiteral("SELECT A.MaSV, A.Maso, A.Holot, A.Ten, A.Ngaysinh, B.Tenlop FROM Sinhvien A "
-                                       "JOIN Lop B ON A.MaL = B.MaL WHERE A.Tinhtrang IN (%1) ORDER BY A.Ten, A.Holot, A.MaSV")
-                            .arg(marks.join(QLatin1Char(','))),
+    // Who each student is is read with him: a payment compares it.
+    gConnection.forEach(QStringLiteral("SELECT A.MaSV, %1, B.Tenlop FROM Sinhvien A "
+                                       "JOIN Lop B ON A.MaL = B.MaL WHERE A.Tinhtrang IN (%2) ORDER BY A.Ten, A.Holot, A.MaSV")
+                            .arg(persons::columns(QStringLiteral("A")), marks.join(QLatin1Char(','))),
                         params, [this](const QSqlQuery &q) {
-                            const QDate born = q.value(4).toDate();
-                            m_students.append({q.value(0).toString(), q.value(1).toString(), q.value(2).toString(),
-                                               q.value(3).toString(),
-                                               born.isValid() ? born.toString(QStringLiteral("dd/MM/yyyy")) : QString(),
-                                               q.value(5).toString()});
+                            m_students.append({persons::fromQuery(q, 1, q.value(0).toString()), q.value(5).toString()});
                         });
+}
 
-    // The student handed over by the main window, even when his status is not listed.
-    if (gMaSVThu.size() == 12) {
-        m_maSV = gMaSVThu;
-        for (const StudentItem &s : std::as_const(m_students)) {
-            if (s.maSV.compare(m_maSV, Qt::CaseInsensitive) != 0)
-                continue;
-            const int r = GridSV->AddRow();
-            const QString cells[] = {QString::number(r), s.maSV, s.maso, s.holot, s.ten, s.ngaysinh, s.tenlop};
-            for (int c = 0; c < 7; ++c)
-                GridSV->setCellText(r, c + 1, cells[c]);
-            break;
-        }
+void PaymentEntry::addStudentRow(const StudentItem &s)
+{
+    const int r = GridSV->AddRow();
+    const QString cells[] = {QString::number(r), s.person.code, s.person.number, s.person.family, s.person.name,
+                             s.person.born.isValid() ? s.person.born.toString(QStringLiteral("dd/MM/yyyy")) : QString(), s.tenlop};
+    for (int c = 0; c < 7; ++c)
+        GridSV->setCellText(r, c + 1, cells[c]);
+}
+
+void PaymentEntry::setStudent(const QString &maSV)
+{
+    m_maSV = maSV;
+    if (maSV.isEmpty())
+        m_person = {};
+    else if (const StudentItem *s = listed(maSV))
+        m_person = s->person;
+    else { // handed over though his status is not listed
+        m_person = persons::find(persons::read(gConnection, persons::Kind::Student, {maSV}), maSV);
+        if (!m_person.known())
+            m_person.code = maSV; // no one: a payment names the code and is refused
     }
+}
+
+bool PaymentEntry::reloadStudentsIfAnother()
+{
+    if (!m_maSV.isEmpty() && persons::notAsLoaded(gConnection, persons::Kind::Student, {m_person}).isEmpty())
+        return false;
+    readStudents();
+    TimSV();
+    return true;
 }
 
 void PaymentEntry::TimSV()
@@ -208,7 +243,7 @@ void PaymentEntry::TimSV()
     // Rows appear without a student being chosen: the cashier picks one.
     GridSV->blockSignals(true);
     GridSV->ClearRows();
-    m_maSV.clear();
+    setStudent({});
     studentChosen();
     const QString text = txtNoidung->text().toLower();
     if (!text.isEmpty()) {
@@ -216,13 +251,11 @@ void PaymentEntry::TimSV()
         GridSV->setRedraw(false);
         const int mode = optTheo[1]->isChecked() ? 1 : optTheo[2]->isChecked() ? 2 : 0;
         for (const StudentItem &s : std::as_const(m_students)) {
-            const QString key = mode == 0 ? s.maso : mode == 1 ? s.holot + QLatin1Char(' ') + s.ten : s.tenlop;
-            if (!key.toLower().startsWith(text))
-                continue;
-            const int r = GridSV->AddRow();
-            const QString cells[] = {QString::number(r), s.maSV, s.maso, s.holot, s.ten, s.ngaysinh, s.tenlop};
-            for (int c = 0; c < 7; ++c)
-                GridSV->setCellText(r, c + 1, cells[c]);
+            const QString key = mode == 0 ? s.person.number
+                                : mode == 1 ? s.person.family + QLatin1Char(' ') + s.person.name
+                                            : s.tenlop;
+            if (key.toLower().startsWith(text))
+                addStudentRow(s);
         }
         GridSV->setRedraw(true);
         GridSV->setRow(0);
@@ -233,7 +266,7 @@ void PaymentEntry::TimSV()
 
 void PaymentEntry::chooseStudent(int row)
 {
-    m_maSV = row >= 1 && row <= GridSV->Rows() ? GridSV->CellText(row, 2) : QString();
+    setStudent(row >= 1 && row <= GridSV->Rows() ? GridSV->CellText(row, 2) : QString());
     studentChosen();
 }
 
@@ -332,6 +365,7 @@ std::optional<modHocphi::Payment> PaymentEntry::paymentFromFields()
     TinhSotienthu();
     modHocphi::Payment p;
     p.maSV = m_maSV;
+    p.person = m_person;
     p.soCT = soCT;
     p.maLPT = cboLoaiphieu->isEnabled() ? cboLoaiphieu->SelItemText() : QString();
     p.ngaynop = day;

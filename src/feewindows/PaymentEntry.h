@@ -20,7 +20,8 @@ class PaymentEntry : public QDialog {
     Q_OBJECT
 public:
     struct StudentItem {
-        QString maSV, maso, holot, ten, ngaysinh, tenlop;
+        persons::Identity person; // as the list read him
+        QString tenlop;
     };
 
     QString currentStudent() const { return m_maSV; }
@@ -53,6 +54,10 @@ protected:
     void buildLayout(QWidget *middle, QWidget *extraLabel, QWidget *extraField);
     // Reads the options and the student list; preselects gMaSVThu.
     void LoadDSSV();
+    // After a refusal, when the student shown no longer holds his code as
+    // shown: reads the student list again and shows the search's matches with
+    // no student chosen (true). False when he does, nothing done.
+    bool reloadStudentsIfAnother();
 
     virtual void studentChosen() = 0;
     virtual QString iniSection() const = 0;
@@ -73,6 +78,8 @@ protected:
     void SetBusy(bool idle);
 
     QString m_maSV;
+    // The student shown, as the list read him; every payment write compares him.
+    persons::Identity m_person;
     // The payment shown as it was read: a rewrite is refused when another workstation changed it since.
     std::optional<modHocphi::Payment> m_shown;
     bool m_new = false;
@@ -80,4 +87,11 @@ protected:
     bool m_autoNumber = false;
     int m_printMode = 1;
     QVector<StudentItem> m_students;
+
+private:
+    void readStudents();
+    const StudentItem *listed(const QString &maSV) const;
+    void addStudentRow(const StudentItem &s);
+    // The student of that code shown: as the list read him, else as stored now.
+    void setStudent(const QString &maSV);
 };

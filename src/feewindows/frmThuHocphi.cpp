@@ -168,12 +168,10 @@ void frmThuHocphi::LoadLHP()
     txtCon->clear();
     m_payable = m_paid = m_owed = 0;
     XoaTrang();
-    m_person = {};
     if (m_maSV.isEmpty() || m_maHK.isEmpty())
         return;
-    // Who the student is, read before his sections: a code taken by another
-    // student in between makes the order's save refuse.
-    m_person = persons::find(persons::read(gConnection, persons::Kind::Student, {m_maSV}), m_maSV);
+    // The sections are those of whoever holds the code: a save compares him
+    // with the student the list showed (m_person).
     gConnection.forEach(QStringLiteral("SELECT B.MaLHP, A.Tenlop, C.Hocphan, B.Dangkymoi, B.HocphiPhainop, B.HocphiDanop, "
                                        "B.HocphiConlai, B.TTHP FROM LopHP A JOIN SinhvienLopHP B ON A.MaLHP = B.MaLHP "
                                        "JOIN Hocphan C ON A.MaHP = C.MaHP WHERE B.MaSV = ? AND A.MaHK = ? "
@@ -344,6 +342,8 @@ void frmThuHocphi::showStored(const gridsave::Stale &e, int row)
 {
     // "Nạp lại" shows the payments as stored, the refused one again.
     refusal::offer(e.text(), [this, row] {
+        if (reloadStudentsIfAnother())
+            return;
         LoadLHP();
         LoadLannop();
         if (row >= 1 && row <= GridLN->Rows()) {
@@ -375,7 +375,7 @@ void frmThuHocphi::cmdDel_Click()
     const qint64 id = GridLN->CellData(row, 1).toLongLong();
     try {
         listwin::BusyScope busy([this](bool on) { SetBusy(on); });
-        modHocphi::deletePayment(m_maSV, id, logFor(kCuasoHP, QStringLiteral("Xóa")), m_shown && m_shown->id == id ? m_shown : std::nullopt);
+        modHocphi::deletePayment(m_person, id, logFor(kCuasoHP, QStringLiteral("Xóa")), m_shown && m_shown->id == id ? m_shown : std::nullopt);
     } catch (const gridsave::Stale &e) {
         showStored(e, row);
         return;
@@ -429,7 +429,10 @@ void frmThuHocphi::cmdTTHP_Click()
         listwin::BusyScope busy([this](bool on) { SetBusy(on); });
         gridsave::save(modHocphi::orderTable(m_maSV), rows);
     } catch (const gridsave::Stale &e) {
-        refusal::offer(e.text(), [this] { LoadLHP(); });
+        refusal::offer(e.text(), [this] {
+            if (!reloadStudentsIfAnother())
+                LoadLHP();
+        });
         return;
     } catch (const db::DbError &e) {
         modMessage::MsgWarning(e.text());

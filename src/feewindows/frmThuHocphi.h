@@ -49,6 +49,5 @@ private:
     QString m_maHK;
     // Each listed section's order (TTHP) as loaded, by gridsave::idOf of its code.
     QHash<QString, QString> m_orderLoaded;
-    persons::Identity m_person; // the student the sections were loaded for
     qint64 m_payable = 0, m_paid = 0, m_owed = 0;
 };

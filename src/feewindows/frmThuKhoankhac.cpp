@@ -241,6 +241,8 @@ void frmThuKhoankhac::showStored(const gridsave::Stale &e, int row)
 {
     // "Nạp lại" shows the payments as stored, the refused one again.
     refusal::offer(e.text(), [this, row] {
+        if (reloadStudentsIfAnother())
+            return;
         LoadLannop();
         if (row >= 1 && row <= GridLN->Rows()) {
             GridLN->setRow(row);
@@ -262,7 +264,7 @@ void frmThuKhoankhac::cmdDel_Click()
     const qint64 id = GridLN->CellText(row, lnID).toLongLong();
     try {
         listwin::BusyScope busy([this](bool on) { SetBusy(on); });
-        modHocphi::deletePayment(m_maSV, id, logFor(kCuasoKK, QStringLiteral("Xóa")), m_shown && m_shown->id == id ? m_shown : std::nullopt);
+        modHocphi::deletePayment(m_person, id, logFor(kCuasoKK, QStringLiteral("Xóa")), m_shown && m_shown->id == id ? m_shown : std::nullopt);
     } catch (const gridsave::Stale &e) {
         showStored(e, row);
         return;

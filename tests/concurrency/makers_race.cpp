@@ -46,6 +46,7 @@ modHocphi::Payment other(const QString &maSV, const QString &maKT, const QString
 {
     modHocphi::Payment p;
     p.maSV = maSV;
+    p.person = persons::find(persons::read(gConnection, persons::Kind::Student, {maSV}), maSV); // as the window shows him
     p.maHK = modHocphi::MaHKToankhoa;
     p.maKT = maKT;
     p.sotien = 120000;

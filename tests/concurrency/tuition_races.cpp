@@ -29,6 +29,7 @@ Payment tuition(const QString &maSV, const QString &maHK, qint64 amount, const Q
 {
     Payment p;
     p.maSV = maSV;
+    p.person = persons::find(persons::read(gConnection, persons::Kind::Student, {maSV}), maSV); // as the window shows him
     p.maHK = maHK;
     p.maKT = MaKTHocphi;
     p.sotien = amount;
@@ -182,7 +183,7 @@ const bool identityCase = race::registerCase({
             return race::attempt([&] {
                 const Payment p = shown().value(shownKey(round, writer + 1));
                 if (writer < 2) {
-                    deletePayment(p.maSV, p.id, logOf(QStringLiteral("Xóa")));
+                    deletePayment(p.person, p.id, logOf(QStringLiteral("Xóa")));
                 } else {
                     Payment changed = p;
                     changed.ghichu = QStringLiteral("sửa %1").arg(writer);

@@ -29,6 +29,19 @@ void FeesDb::student(const QString &maSV, const QString &holot, const QString &t
     row("Sinhvien", {{"MaSV", maSV}, {"MaL", maSV.left(8)}, {"Holot", holot}, {"Ten", ten}});
 }
 
+persons::Identity shownStudent(const QString &maSV)
+{
+    return persons::find(persons::read(gConnection, persons::Kind::Student, {maSV}), maSV);
+}
+
+void FeesDb::passCode(const QString &maSV, const QString &taker)
+{
+    const QString away = maSV.left(9) + QStringLiteral("999");
+    testkit::seeded(conn(), QStringLiteral("UPDATE Sinhvien SET MaSV = ? WHERE MaSV = ?"), {away, maSV});
+    if (!taker.isEmpty())
+        testkit::seeded(conn(), QStringLiteral("UPDATE Sinhvien SET MaSV = ? WHERE MaSV = ?"), {maSV, taker});
+}
+
 void FeesDb::section(const QString &maLHP, qint64 fee)
 {
     row("LopHP", {{"MaLHP", maLHP}, {"MaHK", maLHP.left(3)}, {"Tonghocphi", fee}});

@@ -2,6 +2,7 @@
 // A database with the program's schema on each engine, signed in as "thuquy",
 // with helpers that add students, sections, enrolments and payments and read
 // an enrolment's fee columns back.
+#include "shared/db/PersonIdentity.h"
 #include "shared/db/Recordset.h"
 #include "testkit/Guard.h"
 #include "testkit/ServicesDb.h"
@@ -20,12 +21,19 @@ struct Fees {
 };
 std::ostream &operator<<(std::ostream &os, const Fees &f);
 
+// The student as a payment window shows him (his identity as stored now).
+persons::Identity shownStudent(const QString &maSV);
+
 class FeesDb : public testkit::ServicesDb {
 protected:
     void SetUp() override;
 
     void student(const QString &maSV, const QString &holot = QStringLiteral("Nguyễn Văn"),
                  const QString &ten = QStringLiteral("An"));
+    // Another workstation moves the student away to a code no one holds
+    // (his enrolments and payments following him) and, unless taker is
+    // empty, the taker in under his code, as the first free serial gives it.
+    void passCode(const QString &maSV, const QString &taker);
     // A section whose term is the first three characters of its code.
     void section(const QString &maLHP, qint64 fee);
     // An enrolment already charged at payable with `held` allocated.

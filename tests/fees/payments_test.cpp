@@ -8,6 +8,7 @@
 #include "shared/StaleRefusal.h"
 #include "shared/Globals.h"
 #include "shared/modDeclares.h"
+#include "testkit/Refusal.h"
 #include "testkit/Tools.h"
 
 #include <QSet>
@@ -30,6 +31,7 @@ Payment payment(const QString &maSV, const QString &maHK, const QString &maKT, q
 {
     Payment p;
     p.maSV = maSV;
+    p.person = shownStudent(maSV);
     p.maHK = maHK;
     p.maKT = maKT;
     p.sotien = amount;
@@ -110,7 +112,7 @@ TEST_P(Payments, SaveAllocatesAndLogsInOneTransactionAndOnlyTheOwnerChangesIt)
     gMaUser = QStringLiteral("khach");
     p.sotien = 1;
     EXPECT_THROW(updatePayment(p, logOf(QStringLiteral("Sửa thông tin"))), db::DbError);
-    EXPECT_THROW(deletePayment(kPayer, p.id, logOf(QStringLiteral("Xóa"))), db::DbError);
+    EXPECT_THROW(deletePayment(shownStudent(kPayer), p.id, logOf(QStringLiteral("Xóa"))), db::DbError);
     gMaUser = me;
     EXPECT_EQ(count(QStringLiteral("SELECT Sotien FROM Hocphi WHERE MaSV = ? AND Lan = 1"), {kPayer}), 600000);
     EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM Nhatky")), 2);
@@ -130,7 +132,7 @@ TEST_P(Payments, SaveAllocatesAndLogsInOneTransactionAndOnlyTheOwnerChangesIt)
     EXPECT_EQ(held(kPayer, QStringLiteral("231CDM000101")), 400000);
 
     // Deleting the first renumbers the second and takes its money back.
-    deletePayment(kPayer, p.id, logOf(QStringLiteral("Xóa")));
+    deletePayment(shownStudent(kPayer), p.id, logOf(QStringLiteral("Xóa")));
     const auto left = readPayment(kPayer, QStringLiteral("231"), 1);
     ASSERT_TRUE(left.has_value());
     EXPECT_EQ(left->sotien, 300000);
@@ -208,7 +210,7 @@ TEST_P(Payments, APaymentKeepsItsIdentityWhileLanIsRenumbered)
     EXPECT_EQ(stored.at(2).lan, 3);
     // Another window deletes the first: the third is now Lan 2, and the
     // window that still shows it as Lan 3 changes that very payment.
-    deletePayment(kPayer, stored.at(0).id, logOf(QStringLiteral("Xóa")));
+    deletePayment(shownStudent(kPayer), stored.at(0).id, logOf(QStringLiteral("Xóa")));
     Payment shown = stored.at(2);
     shown.ghichu = QStringLiteral("đã sửa");
     EXPECT_EQ(updatePayment(shown, logOf(QStringLiteral("Sửa thông tin"))).lan, 2);
@@ -223,7 +225,7 @@ TEST_P(Payments, APaymentKeepsItsIdentityWhileLanIsRenumbered)
         EXPECT_EQ(e.text(), kPaymentGone);
     }
     // The newest deleted, the next payment never gets its identity again.
-    deletePayment(kPayer, stored.at(2).id, logOf(QStringLiteral("Xóa")));
+    deletePayment(shownStudent(kPayer), stored.at(2).id, logOf(QStringLiteral("Xóa")));
     const Payment next = addPayment(payment(kPayer, QStringLiteral("231"), MaKTHocphi, 5000, {}, QDate(2023, 9, 9)),
                                     logOf(QStringLiteral("Thu mới")));
     EXPECT_GT(next.id, stored.at(2).id);
@@ -269,7 +271,7 @@ TEST_P(Payments, AStaleWindowDoesNotRewriteOrDeleteAPaymentChangedOnAnotherWorks
 
     // B, still showing the first amount, deletes it: refused as a record window refuses; A's payment stays.
     try {
-        deletePayment(kPayer, first.id, logOf(QStringLiteral("Xóa")), shownB);
+        deletePayment(shownStudent(kPayer), first.id, logOf(QStringLiteral("Xóa")), shownB);
         ADD_FAILURE() << "a stale window deleted the payment";
     } catch (const db::DbError &e) {
         EXPECT_TRUE(e.text().startsWith(QStringLiteral("Lần nộp này của ")) && e.text().contains(QStringLiteral("Nguyễn Văn An"))
@@ -279,8 +281,83 @@ TEST_P(Payments, AStaleWindowDoesNotRewriteOrDeleteAPaymentChangedOnAnotherWorks
     ASSERT_TRUE(readPayment(first.id).has_value());
     EXPECT_EQ(readPayment(first.id)->sotien, 300000);
     // Shown as stored, it goes.
-    deletePayment(kPayer, first.id, logOf(QStringLiteral("Xóa")), readPayment(first.id));
+    deletePayment(shownStudent(kPayer), first.id, logOf(QStringLiteral("Xóa")), readPayment(first.id));
     EXPECT_FALSE(readPayment(first.id).has_value());
+}
+
+// Codes are given again at once: a window showing a student whose code
+// passed to another, or to no one, since it showed him takes no payment for
+// the code, and changes and deletes none of the payments it showed (they
+// went with him). Each is refused naming him as shown; nothing is written.
+TEST_P(Payments, APaymentForAStudentWhoseCodePassedElsewhereIsRefused)
+{
+    const QString kTaker = QStringLiteral("C23CNT01_003");
+    const struct {
+        const char *elsewhere;
+        QString taker;
+    } moves[] = {{"another student took the code", kTaker}, {"no one holds the code", {}}};
+    const struct {
+        const char *write;
+        std::function<void(const Payment &shown)> run;
+        QString notDone;
+    } writes[] = {
+        {"add",
+         [](const Payment &shown) {
+             Payment p = shown;
+             p.id = 0;
+             addPayment(p, logOf(QStringLiteral("Thu mới")));
+         },
+         refusal::notSaved()},
+        {"update",
+         [](const Payment &shown) {
+             Payment p = shown;
+             p.sotien = 1;
+             updatePayment(p, logOf(QStringLiteral("Sửa thông tin")), {}, shown);
+         },
+         refusal::notSaved()},
+        {"delete", [](const Payment &shown) { deletePayment(shown.person, shown.id, logOf(QStringLiteral("Xóa")), shown); },
+         QStringLiteral("Chưa xóa lần nộp nào.")},
+    };
+    section(QStringLiteral("231CDM000101"), 0);
+    const auto stored = [this] {
+        QStringList rows;
+        const db::Recordset rs = conn().query(QStringLiteral("SELECT ID, MaSV, Lan, Sotien FROM Hocphi ORDER BY ID"));
+        for (int r = 0; r < rs.rowCount(); ++r)
+            rows << QStringLiteral("%1 %2 %3 %4").arg(rs.at(r, 0).toString(), rs.at(r, 1).toString(), rs.at(r, 2).toString(),
+                                                       rs.at(r, 3).toString());
+        const db::Recordset held = conn().query(QStringLiteral("SELECT MaSV, HocphiDanop FROM SinhvienLopHP ORDER BY MaSV"));
+        for (int r = 0; r < held.rowCount(); ++r)
+            rows << held.at(r, 0).toString() + QStringLiteral(" held ") + held.at(r, 1).toString();
+        return rows.join(QLatin1Char('|')) + QStringLiteral(" log %1").arg(count(QStringLiteral("SELECT count(*) FROM Nhatky")));
+    };
+    for (const auto &m : moves) {
+        for (const auto &w : writes) {
+            SCOPED_TRACE(std::string(m.elsewhere) + ", " + w.write);
+            testkit::seeded(conn(), QStringLiteral("DELETE FROM Hocphi"));
+            testkit::seeded(conn(), QStringLiteral("DELETE FROM SinhvienLopHP"));
+            testkit::seeded(conn(), QStringLiteral("DELETE FROM Sinhvien"));
+            student(kPayer);
+            student(kTaker, QStringLiteral("Trần Thị"), QStringLiteral("Bình"));
+            enrol(kPayer, QStringLiteral("231CDM000101"), 1000000, 0);
+            enrol(kTaker, QStringLiteral("231CDM000101"), 1000000, 0);
+            // The window shows An and his payment.
+            const Payment shown = *readPayment(
+                addPayment(payment(kPayer, QStringLiteral("231"), MaKTHocphi, 200000, {}, QDate(2023, 9, 5)), logOf(QStringLiteral("Thu mới")))
+                    .id);
+            ASSERT_EQ(shown.person.family, QStringLiteral("Nguyễn Văn"));
+            passCode(kPayer, m.taker);
+            const QString before = stored();
+            try {
+                w.run(shown);
+                ADD_FAILURE() << "written for whoever holds the code";
+            } catch (const db::DbError &e) {
+                EXPECT_TRUE(testkit::isRefusal(e.text() + QStringLiteral("\r\n") + refusal::reloadOffer(),
+                                               QStringLiteral("Sinh viên Nguyễn Văn An"), w.notDone));
+                EXPECT_FALSE(e.text().contains(QStringLiteral("Bình"))) << e.text().toStdString();
+            }
+            EXPECT_EQ(stored(), before);
+        }
+    }
 }
 
 CAD_DB_TEST(Payments);

@@ -191,6 +191,7 @@ TEST_P(Receipts, VatReceiptAddsUp)
     ini("DONVI", "MST", QStringLiteral("123456789012"));
     modHocphi::Payment p;
     p.maSV = kReceiptSV;
+    p.person = shownStudent(kReceiptSV);
     p.maHK = QStringLiteral("000");
     p.maKT = QStringLiteral("KTX");
     p.sotien = 1234565;

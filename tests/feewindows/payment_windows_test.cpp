@@ -14,6 +14,7 @@
 #include "shared/controls/bmSheet.h"
 #include "shared/controls/bmTxCombo.h"
 #include "shared/modDeclares.h"
+#include "testkit/Refusal.h"
 #include "testkit/Tools.h"
 
 #include <QApplication>
@@ -409,6 +410,46 @@ TEST_P(PaymentWindows, OtherFeeWindowKeepsTuitionAndListsInStep)
     EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM Hocphi")), 0);
     EXPECT_EQ(count(QStringLiteral("SELECT Capnhat FROM DanhsachthuCT")), 0);
     EXPECT_EQ(held(kSV, kA), 0);
+}
+
+// Codes are given again at once: the windows showed An; he left and another
+// student took his code. A payment taken for him, or the Delete of one he
+// had, is refused naming him and nothing is written; "Nạp lại" reads the
+// students again and chooses no one, so nobody else's payments appear
+// under his name.
+TEST_P(PaymentWindows, APaymentForAStudentWhoseCodeAnotherTookIsRefused)
+{
+    const QString kTaker = QStringLiteral("C23CNT01_003");
+    student(kTaker, QStringLiteral("Trần Thị"), QStringLiteral("Bình"));
+    row("Khoanthu", {{"MaKT", QStringLiteral("KTX")}, {"Khoanthu", QStringLiteral("Phí ký túc xá")}});
+    pay(kSV, QStringLiteral("000"), 300000, QStringLiteral("KTX"));
+    const auto stored = [this] {
+        return count(QStringLiteral("SELECT count(*) FROM Hocphi")) * 1000 + count(QStringLiteral("SELECT count(*) FROM Nhatky"));
+    };
+    Boxes boxes;
+    boxes.answer = controls::AnsYes;
+    auto tuition = open();
+    typePayment(*tuition, QStringLiteral("1,000,000"));
+    frmThuKhoankhac other;
+    ASSERT_EQ(other.GridLN->Rows(), 1);
+    other.GridLN->setRow(1);
+    other.HienthiLannop(1);
+    passCode(kSV, kTaker);
+    const qint64 before = stored();
+
+    const auto lastBox = [&boxes] { return boxes.texts.isEmpty() ? QString() : boxes.texts.last(); };
+    tuition->cmdSave_Click();
+    EXPECT_TRUE(testkit::isRefusal(lastBox(), QStringLiteral("Nguyễn Văn An")));
+    other.cmdDel_Click();
+    EXPECT_TRUE(testkit::isRefusal(lastBox(), QStringLiteral("Nguyễn Văn An"), QStringLiteral("Chưa xóa lần nộp nào.")));
+    EXPECT_FALSE(boxes.texts.join(QLatin1Char('|')).contains(QStringLiteral("Bình")));
+    EXPECT_EQ(stored(), before);
+    EXPECT_EQ(held(QStringLiteral("C23CNT01_999"), kA), 0); // An's enrolment, under the code he moved to
+    for (PaymentEntry *w : std::initializer_list<PaymentEntry *>{tuition.get(), &other}) {
+        EXPECT_TRUE(w->currentStudent().isEmpty());
+        EXPECT_EQ(w->GridLN->Rows(), 0);
+    }
+    EXPECT_EQ(tuition->GridLHP->Rows(), 0);
 }
 
 TEST_P(PaymentWindows, SearchFindsByPrefixWithoutChoosing)

@@ -164,6 +164,7 @@ TEST_P(SectionWindows, AStudentDialogRemovalFromAStaleListIsRefusedAndBsFeesKept
     ASSERT_EQ(a.Grid->Rows(), 1);
     modHocphi::Payment p;
     p.maSV = sv;
+    p.person = shownStudent(sv);
     p.maHK = QStringLiteral("231");
     p.maKT = QStringLiteral("555");
     p.soCT = 901;

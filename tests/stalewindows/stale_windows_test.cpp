@@ -6,6 +6,8 @@
 
 #include "../shared/MessageBoxes.h"
 #include "attendance/frmDiemdanhInfo.h"
+#include "feewindows/frmThuHocphi.h"
+#include "feewindows/frmThuKhoankhac.h"
 #include "sections/frmDSLHP.h"
 #include "students/frmDS.h"
 #include "theses/TeacherCells.h"
@@ -26,10 +28,12 @@
 #include "shared/controls/bmTxCombo.h"
 #include "shared/db/CodeList.h"
 #include "shared/db/Value.h"
+#include "shared/modDeclares.h"
 #include "shared/modSysDate.h"
 #include "testkit/DoneNotices.h"
 #include "testkit/Guard.h"
 #include "testkit/TestDb.h"
+#include "testkit/Tools.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>
@@ -538,9 +542,55 @@ stale::Holder teacherHolder(Env &env, const QString &code)
             env.pick(QStringLiteral("SELECT Holot || ' ' || Ten FROM Giaovien WHERE MaGV = '%1'").arg(code)).simplified()};
 }
 
+// A payment taken in a payment window opened on the student (args: MaSV and
+// the window's own), after he left and another took his code: refused naming
+// him, nothing stored under the code. fill chooses what the window needs.
+QString paymentTaken(Env &env, const QString &form, const forms::Args &args, const std::function<QString(PaymentEntry *)> &fill)
+{
+    const QString code = args.value(QStringLiteral("MaSV"));
+    if (code.isEmpty())
+        return QStringLiteral("no enrolled student");
+    // A save let through would print its receipt and wait on the preview: none.
+    const QString printing = modDeclares::ReadIni(QStringLiteral("OPTION"), QStringLiteral("Inphieuthu"), QStringLiteral("1"));
+    testkit::setIni(QStringLiteral("OPTION"), QStringLiteral("Inphieuthu"), QStringLiteral("0"));
+    const auto printBack = qScopeGuard([&printing] { testkit::setIni(QStringLiteral("OPTION"), QStringLiteral("Inphieuthu"), printing); });
+    Opened w(stale::open(form, args));
+    auto *entry = qobject_cast<PaymentEntry *>(w.get());
+    if (!entry || entry->currentStudent() != code)
+        return QStringLiteral("the window shows no student");
+    const stale::Holder s{true, code,
+                          env.pick(QStringLiteral("SELECT Holot || ' ' || Ten FROM Sinhvien WHERE MaSV = '%1'").arg(code)).simplified()};
+    std::function<void()> undo;
+    const QString taker = stale::takeCode(env, s, &undo);
+    if (taker.isEmpty())
+        return QStringLiteral("nobody to take %1's code").arg(code);
+    const auto putBack = qScopeGuard([&undo] { undo(); });
+    if (const QString wrong = fill(entry); !wrong.isEmpty())
+        return wrong;
+    if (entry->cboLoaiphieu->isEnabled()) {
+        if (entry->cboLoaiphieu->ListCount() == 0)
+            return QStringLiteral("no receipt type");
+        entry->cboLoaiphieu->setListIndex(0);
+        emit entry->cboLoaiphieu->Click();
+    } else {
+        entry->txtSophieu->setText(QStringLiteral("9"));
+    }
+    entry->txtSotien->setText(QStringLiteral("100,000"));
+    entry->TinhSotienthu();
+    const QString before = stale::storedUnder(s);
+    const qsizetype boxes = env.boxes().size(), notices = env.notices().size();
+    entry->cmdSave->click();
+    return stale::refusedNaming(env, s, taker, before, boxes, notices, QStringLiteral("save"), refusal::notSaved());
+}
+
+QString enrolledStudent(Env &env)
+{
+    return env.pick(QStringLiteral("SELECT MIN(B.MaSV) FROM SinhvienLopHP B JOIN Sinhvien A ON A.MaSV = B.MaSV WHERE A.MaL LIKE 'C%'"));
+}
+
 // Codes are reused at once: the other writes of a stale window that act on a
 // person (an order save, the grade sheet, the attendance and exam-sitting
-// dialogs, a teacher chosen from the list a window offered), after the
+// dialogs, a teacher chosen from the list a window offered, a payment), after the
 // person it showed left and another took his code, are refused naming the
 // person as the window showed him, and nothing is written onto the other.
 TEST_P(StaleWindows, NoOtherWriteOfAStaleWindowLandsOnWhoeverTookACode)
@@ -676,6 +726,29 @@ TEST_P(StaleWindows, NoOtherWriteOfAStaleWindowLandsOnWhoeverTookACode)
                          save->click();
                  },
                  [maPT] { return db::Value(gConnection.scalar(QStringLiteral("SELECT MaGV1 FROM Phongthi1 WHERE MaPT1 = ?"), {maPT})).toString(); });
+         }},
+        {"tuition payment",
+         [](Env &env) -> QString {
+             const QString code = enrolledStudent(env);
+             const QString term = env.pick(
+                 QStringLiteral("SELECT MAX(A.MaHK) FROM LopHP A JOIN SinhvienLopHP B ON A.MaLHP = B.MaLHP WHERE B.MaSV = '%1'").arg(code));
+             return paymentTaken(env, QStringLiteral("frmThuHocphi"), {{QStringLiteral("MaSV"), code}, {QStringLiteral("MaHK"), term}},
+                                 [](PaymentEntry *w) {
+                                     auto *t = qobject_cast<frmThuHocphi *>(w);
+                                     return t && t->GridLHP->Rows() > 0 ? QString() : QStringLiteral("no sections listed");
+                                 });
+         }},
+        {"other-fee payment",
+         [](Env &env) -> QString {
+             return paymentTaken(env, QStringLiteral("frmThuKhoankhac"), {{QStringLiteral("MaSV"), enrolledStudent(env)}},
+                                 [](PaymentEntry *w) {
+                                     auto *k = qobject_cast<frmThuKhoankhac *>(w);
+                                     if (!k)
+                                         return QStringLiteral("no fee items");
+                                     k->cboKhoanthu->setListIndex(k->cboKhoanthu->FindItem(QStringLiteral("KTX"), bmTxCombo::bmSItemText));
+                                     k->cboKhoanthu_Click();
+                                     return k->chosenItem().isEmpty() ? QStringLiteral("no fee item KTX") : QString();
+                                 });
          }},
         {"thesis supervisor",
          [](Env &env) -> QString {
