@@ -712,6 +712,63 @@ private:
     QVector<Label *> m_keys, m_dates;
 };
 
+// A scaled table's spare room goes to the column whose words would wrap: the
+// English classification ("Fairly good") keeps its rows one line high as the
+// Vietnamese ("Khá") does, on as many sheets, and the columns that give it
+// still print their values whole at the table's one size.
+TEST(Fit, AColumnWhoseWordsWouldWrapTakesTheRoomOthersSpareSoEnglishRowsKeepTheirHeight)
+{
+    // 13,600 twips on 9,906: the classification's 900 scale to 655, too few
+    // for "Fairly good" on one line at the table's 7.3 pt; the twelve mark
+    // columns hold "7.5" with room to spare.
+    constexpr int kRows = 90, kMarks = 12;
+    const QStringList vi{QStringLiteral("Khá"), QStringLiteral("Giỏi"), QStringLiteral("Yếu")},
+        en{QStringLiteral("Good"), QStringLiteral("Fairly good"), QStringLiteral("Very good")};
+    QHash<bool, int> sheets;
+    for (const bool english : {false, true}) {
+        SCOPED_TRACE(english);
+        Sheet r(kRows);
+        r.documentIdentity = {QStringLiteral("Lớp DH24KTPM01")};
+        float x = 0;
+        const auto column = [&](float w, const QString &heading) {
+            cell(r.pageHeader(), x, 0, w, 600, heading);
+            Label *l = cell(r.detail(), x, 0, w, 300);
+            x += w;
+            return l;
+        };
+        Label *number = column(500, QStringLiteral("Stt"));
+        Label *name = column(2600, QStringLiteral("Họ và tên"));
+        QVector<Label *> marks;
+        for (int m = 0; m < kMarks; ++m)
+            marks << column(700, QStringLiteral("M%1").arg(m + 1));
+        Label *grade = column(900, QStringLiteral("Xếp loại"));
+        column(1200, QStringLiteral("Ghi chú"));
+        const QStringList &words = english ? en : vi;
+        r.rowText = [&](int n) {
+            number->caption = QString::number(n);
+            name->caption = QStringLiteral("Nguyễn Thị %1").arg(n);
+            for (Label *m : std::as_const(marks))
+                m->caption = QStringLiteral("7.5");
+            grade->caption = words.at(n % 3);
+        };
+        const QVector<Page> pages = Layout(r).run();
+        sheets[english] = int(pages.size());
+        for (const Page &p : pages) {
+            EXPECT_LT(p.width, p.height) << "the stored paper";
+            for (const QString &word : words)
+                for (const PlacedControl &f : findLabels(p, word)) {
+                    const auto &l = static_cast<const Label &>(*f.control);
+                    EXPECT_EQ(captionLines(l).size(), 1) << word.toStdString();
+                    EXPECT_NEAR(f.rect.height(), 300, 0.5) << word.toStdString();
+                }
+            for (const PlacedControl &f : findLabels(p, QStringLiteral("7.5")))
+                EXPECT_NEAR(static_cast<const Label &>(*f.control).fontSize, 10 * kPrint / 13600, 0.01);
+        }
+        EXPECT_TRUE(r.layoutFaults().empty()) << describeFaults(r.layoutFaults(), QStringLiteral("T")).join('\n').toStdString();
+    }
+    EXPECT_EQ(sheets.value(true), sheets.value(false));
+}
+
 // Sixty columns of dates cannot print whole even on turned paper: the rows
 // print again for each group of columns, number, code and name on every part,
 // and every value is read whole from the PDF; a heading over all the dates
