@@ -433,7 +433,7 @@ QVector<float> placeColumns(const QVector<float> &edges, const QVector<ColumnNee
             w[k] = width[k] * even;
     else
         w = widths(scaleLeft());
-    const bool settled = settle && (!ownSize || *ownSize) && giveToWrapping(w, edges, needs, need, even);
+    const bool settled = settle && giveToWrapping(w, edges, needs, need, even);
     if (evenly && !settled)
         return {};
     QVector<float> placed(n + 1);

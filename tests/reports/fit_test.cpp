@@ -152,6 +152,43 @@ TEST(Fit, AnUprightPageTurnsOnlyForATableItCannotPrintWholeAndWhatWasCentredStay
     }
 }
 
+// Turned paper holds fewer rows a page than the upright it stands for: a
+// table that turns its page takes back every sheet its rows' spacing gives,
+// not only a last page of a stray row or two, its text as it prints anyway.
+TEST(Fit, ATableThatTurnsItsPageTakesBackEverySheetItsRowSpacingGives)
+{
+    // Eight codes that an upright page cannot print whole, at 6.5 pt in rows
+    // of 500 twips: 19 rows a turned page as designed, three sheets for 45
+    // (seven rows on the last), one when the rows lose their blank room.
+    QString longCode = QStringLiteral("DH24KTPM");
+    while (fontFor(QStringLiteral("Arial"), 10, false, false, false).advance(longCode) < 2000)
+        longCode += QString::number(longCode.size() % 10);
+    constexpr int kRows = 45;
+    Sheet r(kRows);
+    r.documentIdentity = {QStringLiteral("Lớp DH24KTPM01")};
+    QVector<Label *> cells;
+    for (int c = 0; c < 8; ++c) {
+        cell(r.pageHeader(), c * 1500, 0, 1500, 400, QStringLiteral("Cột %1").arg(c + 1));
+        cells << cell(r.detail(), c * 1500, 0, 1500, 500);
+        cells.last()->wordWrap = false;
+    }
+    const auto rowCode = [&](int n) { return longCode + QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0')); };
+    r.rowText = [&](int n) {
+        for (Label *l : std::as_const(cells))
+            l->caption = l == cells.first() ? rowCode(n) : longCode;
+    };
+    const QVector<Page> pages = Layout(r).run();
+    EXPECT_FALSE(r.turnedBecause.isEmpty());
+    ASSERT_EQ(pages.size(), 1);
+    EXPECT_GT(pages.first().width, pages.first().height);
+    for (int n = 1; n <= kRows; ++n) {
+        const auto found = findLabels(pages.first(), rowCode(n));
+        ASSERT_EQ(found.size(), 1) << n;
+        EXPECT_FLOAT_EQ(static_cast<const Label &>(*found.first().control).fontSize, kMinFontSize);
+    }
+    EXPECT_TRUE(r.layoutFaults().empty()) << describeFaults(r.layoutFaults(), QStringLiteral("T")).join('\n').toStdString();
+}
+
 TEST(Fit, EveryCodeOfAColumnPrintsAtTheTablesSizeAndAnEmptyColumnGivesWay)
 {
     // 12,400 twips on 9,906: the table's size is 10 pt x 0.8. The class
