@@ -132,7 +132,9 @@ void Layout::endDocument(int document, bool pageEnds)
     };
     // Its last page shows it alone, and little of it: no more than two of
     // its rows, and its closing block; or, for a document of two sheets that
-    // a tighter print may put on one, its last rows.
+    // a tighter print may put on one, its last rows. On paper turned for its
+    // table, which holds fewer rows a page than the upright it stands for,
+    // any last page: the turn costs no sheet its rows' spacing can give.
     bool any = false;
     int rows = 0;
     for (int i = 0; i < m_page.bands.size(); ++i) {
@@ -143,7 +145,9 @@ void Layout::endDocument(int document, bool pageEnds)
         any = true;
         rows += m_info.at(i).documents.front().rows;
     }
-    if (!any || (rows > 2 && k0 + 1 != m_kept.size()))
+    const bool stranded = rows <= 2 || k0 + 1 == m_kept.size();
+    const bool turned = !m_report.turnedBecause.isEmpty();
+    if (!any || (!stranded && !turned))
         return;
 
     // Where it starts on its first page. Begun under another document, it
@@ -163,7 +167,7 @@ void Layout::endDocument(int document, bool pageEnds)
     }
     if (i0 < 0 || !onlyThis(start.info.at(i0)))
         return;
-    const int tightest = under ? kSpacingLevels - 1 : kLevels - 1;
+    int tightest = under ? kSpacingLevels - 1 : kLevels - 1;
 
     // What it prints, in order: slices of one band that follow each other make one piece.
     std::vector<Piece> pieces;
@@ -274,9 +278,11 @@ void Layout::endDocument(int document, bool pageEnds)
         m_holdPage = 0;
         m_hold = 0;
     };
+    // The page it must end by.
+    int end = lastPage - 1;
     const auto attempt = [&](int level) {
-        relay(level, 0, 0, lastPage - 1);
-        return m_pageCount < lastPage;
+        relay(level, 0, 0, end);
+        return m_pageCount <= end;
     };
     const auto settle = [&] {
         m_bandInfo = placing;
@@ -320,9 +326,19 @@ void Layout::endDocument(int document, bool pageEnds)
         }
         return false;
     };
+    // Turned, every page its rows' spacing gives, its text as it is.
+    bool spaced = false;
+    if (turned) {
+        relay(kSpacingLevels - 1, 0, 0, lastPage);
+        spaced = m_pageCount < lastPage;
+        if (spaced) {
+            end = m_pageCount;
+            tightest = kSpacingLevels - 1;
+        }
+    }
     // The tightest first: when even it does not take the page away, the
     // rows are shared out instead.
-    if (tightens && attempt(tightest)) {
+    if (spaced || (stranded && tightens && attempt(tightest))) {
         // Then the least that does, its last page sharing rows if it strands some.
         int lo = 0, hi = tightest;
         bool atHi = true;

@@ -184,12 +184,21 @@ ColumnNeed columnNeed(const Label &l, float need, bool printed)
     ColumnNeed c{l.left, l.left + l.width, need, 0};
     if (!measured(l))
         return c;
+    c.heading = l.breakWords;
+    if (quarterTurned(l) && !l.caption.trimmed().isEmpty()) {
+        const FontEntry &fe = fontFor(l.fontName, l.fontSize, l.bold, l.italic, l.underline);
+        c.across = float(linesHeight(fe.metrics, int(l.caption.trimmed().count(QLatin1Char('\n')) + 1)));
+        c.size = l.fontSize;
+        return c;
+    }
     c.least = needOf(l, true, printed);
     if (l.breakWords)
         c.broken = needOf(l, true, printed, true);
     const QString &text = QStringView(l.caption).trimmed().isEmpty() ? l.values : l.caption;
     if (l.angle == 0 && !QStringView(text).trimmed().isEmpty()) {
-        c.text = float(fontFor(l.fontName, l.fontSize, l.bold, l.italic, l.underline).widestPiece(text, l.wordWrap));
+        const FontEntry &fe = fontFor(l.fontName, l.fontSize, l.bold, l.italic, l.underline);
+        c.text = float(fe.widestPiece(text, l.wordWrap));
+        c.line = float(fe.widestPiece(text, false));
         c.pad = l.padding;
         c.code = codeLike(text);
         c.size = l.fontSize;
@@ -206,10 +215,87 @@ float ownNeed(const ColumnNeed &c, float even)
     return c.text * even * 1.03f + 2 * std::max(c.pad * even, std::min(c.pad, kMinPad)) + 1;
 }
 
+// A table's room beyond what its texts need goes to the columns whose values
+// would wrap, the one short of the least first, so a row takes no more lines
+// than its values must in any language: a column gives only down to what
+// its every text needs on one line at the size it prints (codes, dates and
+// words whole, headings as they stand), and only a column of measured values
+// gives (a blank column keeps its width for the hand). `w` are the columns'
+// widths as placed, `floor` what each must keep; false when nothing moves.
+bool giveToWrapping(QVector<float> &w, const QVector<float> &edges, const QVector<ColumnNeed> &needs, const QVector<float> &floor,
+                    float even)
+{
+    const int n = int(w.size());
+    QVector<float> keep = floor, want(n, 0);
+    QVector<bool> gives(n, false);
+    struct Across {
+        int from, to;
+        float line;
+    };
+    std::vector<Across> across;
+    const auto edgeAt = [&](float x) {
+        const auto k = std::lower_bound(edges.begin(), edges.end(), x - 1.0f) - edges.begin();
+        return k <= n && std::abs(edges[k] - x) <= 1 ? int(k) : -1;
+    };
+    for (const ColumnNeed &c : needs) {
+        const int a = edgeAt(c.lo), b = edgeAt(c.hi);
+        if (a < 0 || b <= a || (c.line <= 0 && c.across <= 0))
+            continue;
+        // The size the table's scale gives its text, never under the smallest print.
+        const float f = c.size > 0 ? std::max(even, std::min(c.size, kMinFontSize) / c.size) : even;
+        const float line = c.line > 0 ? c.line * f * 1.03f + 2 * std::max(c.pad * even, std::min(c.pad, kMinPad)) + 1 + kTol
+                                      : c.across * f + kTol;
+        if (b != a + 1) {
+            across.push_back({a, b, line});
+            continue;
+        }
+        keep[a] = std::max(keep[a], line);
+        if (!c.heading && c.across <= 0) {
+            want[a] = std::max(want[a], line);
+            gives[a] = true;
+        }
+    }
+    float spare = 0;
+    std::vector<std::pair<float, int>> lacking;
+    for (int k = 0; k < n; ++k) {
+        if (gives[k] && w[k] > keep[k])
+            spare += w[k] - keep[k];
+        if (want[k] > w[k] + kTol)
+            lacking.emplace_back(want[k] - w[k], k);
+    }
+    if (spare <= kTol || lacking.empty())
+        return false;
+    std::sort(lacking.begin(), lacking.end());
+    QVector<float> out = w;
+    float given = 0;
+    for (const auto &[lack, k] : lacking) {
+        const float part = std::min(lack, spare - given);
+        out[k] += part;
+        given += part;
+        if (given >= spare)
+            break;
+    }
+    for (int k = 0; k < n; ++k)
+        if (gives[k] && w[k] > keep[k])
+            out[k] -= (w[k] - keep[k]) * (given / spare);
+    // A text over several columns keeps the room it had for its one line.
+    for (const Across &t : across) {
+        float before = 0, after = 0;
+        for (int k = t.from; k < t.to; ++k) {
+            before += w[k];
+            after += out[k];
+        }
+        if (after + kTol < std::min(before, t.line))
+            return false;
+    }
+    w = out;
+    return true;
+}
+
 // Column by column: each column keeps what its text needs, the others give
 // the rest evenly; none when the needs alone are wider than the print width.
 QVector<float> placeColumns(const QVector<float> &edges, const QVector<ColumnNeed> &needs, float printWidth, bool *crowded = nullptr,
-                             float *needed = nullptr, bool *ownSize = nullptr)
+                             float *needed = nullptr, bool *ownSize = nullptr, bool settle = false)
 {
     if (ownSize)
         *ownSize = true;
@@ -338,10 +424,18 @@ QVector<float> placeColumns(const QVector<float> &edges, const QVector<ColumnNee
         }
         return {};
     }
-    // Even scaling already leaves every column its need: nothing to place.
-    if (total(printWidth / all) <= printWidth + kTol)
+    // Even scaling already leaves every column its need: nothing to place,
+    // unless its room is better spent on the values that wrap.
+    const bool evenly = total(printWidth / all) <= printWidth + kTol;
+    QVector<float> w(n);
+    if (evenly)
+        for (int k = 0; k < n; ++k)
+            w[k] = width[k] * even;
+    else
+        w = widths(scaleLeft());
+    const bool settled = settle && giveToWrapping(w, edges, needs, need, even);
+    if (evenly && !settled)
         return {};
-    const QVector<float> w = widths(scaleLeft());
     QVector<float> placed(n + 1);
     placed[0] = 0;
     for (int k = 0; k < n; ++k)
@@ -349,7 +443,8 @@ QVector<float> placeColumns(const QVector<float> &edges, const QVector<ColumnNee
     return placed;
 }
 
-TableMap mapOver(float left, float right, QVector<float> edges, float printWidth, QVector<ColumnNeed> needs = {})
+TableMap mapOver(float left, float right, QVector<float> edges, float printWidth, QVector<ColumnNeed> needs = {},
+                 bool printed = false)
 {
     TableMap t;
     t.active = true;
@@ -374,7 +469,9 @@ TableMap mapOver(float left, float right, QVector<float> edges, float printWidth
     if (width > printWidth) {
         t.scale = printWidth / width;
         t.to = 0;
-        t.placed = placeColumns(t.edges, t.needs, printWidth, &t.crowded, &t.needed);
+        // Known values only (the rows as they print) are given room by what they wrap.
+        bool own = false;
+        t.placed = placeColumns(t.edges, t.needs, printWidth, &t.crowded, &t.needed, &own, printed);
     } else {
         t.to = std::clamp(left, 0.0f, printWidth - width);
     }
@@ -390,7 +487,9 @@ void addNeeds(const std::vector<std::unique_ptr<Control>> &controls, const std::
             continue;
         const auto &l = static_cast<const Label &>(*c);
         const float need = needOf(l, false, printed);
-        if (need > 0)
+        // A heading turned a quarter needs no width for its length, but
+        // keeps the thickness of its lines.
+        if (need > 0 || quarterTurned(l))
             needs.append(columnNeed(l, need, printed));
     }
 }
@@ -656,7 +755,7 @@ TableMap findTable(const std::vector<const std::vector<std::unique_ptr<Control>>
                 addNeeds(*controls, rows, needs, printed);
         }
     }
-    return any ? mapOver(left, right, edges, printWidth, needs) : fittingTable(bands, printWidth, printed);
+    return any ? mapOver(left, right, edges, printWidth, needs, printed) : fittingTable(bands, printWidth, printed);
 }
 
 TableMap findTable(const std::vector<Section *> &sections, float printWidth)
@@ -784,7 +883,7 @@ std::vector<ColumnPart> splitColumns(const TableMap &table, float printWidth, in
     const float room = printWidth * 0.97f;
     const auto crossed = [&](int k) {
         for (const ColumnNeed &c : table.needs)
-            if (c.lo < e[k] - 1 && c.hi > e[k] + 1)
+            if (c.need > 0 && c.lo < e[k] - 1 && c.hi > e[k] + 1)
                 return true;
         return false;
     };

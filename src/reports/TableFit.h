@@ -33,6 +33,14 @@ struct ColumnNeed {
     float broken = 0;
     // Its text's width so broken at its own size; 0 for other labels.
     float brokenText = 0;
+    // The widest of its lines unbroken, at its own size: what it needs to
+    // print without wrapping; 0 when not measured.
+    float line = 0;
+    // A text turned a quarter: the thickness of its lines at its own size.
+    float across = 0;
+    // A heading (its long words may break): it wraps in its heading row
+    // without making the table's rows taller.
+    bool heading = false;
 };
 
 // Where the table goes: x' = (x - from) * scale + to, over [left, right] as
@@ -72,7 +80,9 @@ bool framed(const Control &c);
 // The table of a report's sections as they stand: the union of the framed
 // controls of the bands that reach outside [0, printWidth]; inactive when none does.
 // With printed, the bands hold what they print: an empty cell is empty, its
-// column takes no more than its heading needs.
+// column takes no more than its heading needs; and a scaled table's room
+// beyond what its texts need on one line goes to the columns whose values
+// would wrap, so its rows take no more lines than their values must.
 TableMap findTable(const std::vector<const std::vector<std::unique_ptr<Control>> *> &bands, float printWidth,
                    bool printed = false);
 TableMap findTable(const std::vector<Section *> &sections, float printWidth);

@@ -152,6 +152,43 @@ TEST(Fit, AnUprightPageTurnsOnlyForATableItCannotPrintWholeAndWhatWasCentredStay
     }
 }
 
+// Turned paper holds fewer rows a page than the upright it stands for: a
+// table that turns its page takes back every sheet its rows' spacing gives,
+// not only a last page of a stray row or two, its text as it prints anyway.
+TEST(Fit, ATableThatTurnsItsPageTakesBackEverySheetItsRowSpacingGives)
+{
+    // Eight codes that an upright page cannot print whole, at 6.5 pt in rows
+    // of 500 twips: 19 rows a turned page as designed, three sheets for 45
+    // (seven rows on the last), one when the rows lose their blank room.
+    QString longCode = QStringLiteral("DH24KTPM");
+    while (fontFor(QStringLiteral("Arial"), 10, false, false, false).advance(longCode) < 2000)
+        longCode += QString::number(longCode.size() % 10);
+    constexpr int kRows = 45;
+    Sheet r(kRows);
+    r.documentIdentity = {QStringLiteral("Lớp DH24KTPM01")};
+    QVector<Label *> cells;
+    for (int c = 0; c < 8; ++c) {
+        cell(r.pageHeader(), c * 1500, 0, 1500, 400, QStringLiteral("Cột %1").arg(c + 1));
+        cells << cell(r.detail(), c * 1500, 0, 1500, 500);
+        cells.last()->wordWrap = false;
+    }
+    const auto rowCode = [&](int n) { return longCode + QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0')); };
+    r.rowText = [&](int n) {
+        for (Label *l : std::as_const(cells))
+            l->caption = l == cells.first() ? rowCode(n) : longCode;
+    };
+    const QVector<Page> pages = Layout(r).run();
+    EXPECT_FALSE(r.turnedBecause.isEmpty());
+    ASSERT_EQ(pages.size(), 1);
+    EXPECT_GT(pages.first().width, pages.first().height);
+    for (int n = 1; n <= kRows; ++n) {
+        const auto found = findLabels(pages.first(), rowCode(n));
+        ASSERT_EQ(found.size(), 1) << n;
+        EXPECT_FLOAT_EQ(static_cast<const Label &>(*found.first().control).fontSize, kMinFontSize);
+    }
+    EXPECT_TRUE(r.layoutFaults().empty()) << describeFaults(r.layoutFaults(), QStringLiteral("T")).join('\n').toStdString();
+}
+
 TEST(Fit, EveryCodeOfAColumnPrintsAtTheTablesSizeAndAnEmptyColumnGivesWay)
 {
     // 12,400 twips on 9,906: the table's size is 10 pt x 0.8. The class
@@ -711,6 +748,63 @@ public:
 private:
     QVector<Label *> m_keys, m_dates;
 };
+
+// A scaled table's spare room goes to the column whose words would wrap: the
+// English classification ("Fairly good") keeps its rows one line high as the
+// Vietnamese ("Khá") does, on as many sheets, and the columns that give it
+// still print their values whole at the table's one size.
+TEST(Fit, AColumnWhoseWordsWouldWrapTakesTheRoomOthersSpareSoEnglishRowsKeepTheirHeight)
+{
+    // 13,600 twips on 9,906: the classification's 900 scale to 655, too few
+    // for "Fairly good" on one line at the table's 7.3 pt; the twelve mark
+    // columns hold "7.5" with room to spare.
+    constexpr int kRows = 90, kMarks = 12;
+    const QStringList vi{QStringLiteral("Khá"), QStringLiteral("Giỏi"), QStringLiteral("Yếu")},
+        en{QStringLiteral("Good"), QStringLiteral("Fairly good"), QStringLiteral("Very good")};
+    QHash<bool, int> sheets;
+    for (const bool english : {false, true}) {
+        SCOPED_TRACE(english);
+        Sheet r(kRows);
+        r.documentIdentity = {QStringLiteral("Lớp DH24KTPM01")};
+        float x = 0;
+        const auto column = [&](float w, const QString &heading) {
+            cell(r.pageHeader(), x, 0, w, 600, heading);
+            Label *l = cell(r.detail(), x, 0, w, 300);
+            x += w;
+            return l;
+        };
+        Label *number = column(500, QStringLiteral("Stt"));
+        Label *name = column(2600, QStringLiteral("Họ và tên"));
+        QVector<Label *> marks;
+        for (int m = 0; m < kMarks; ++m)
+            marks << column(700, QStringLiteral("M%1").arg(m + 1));
+        Label *grade = column(900, QStringLiteral("Xếp loại"));
+        column(1200, QStringLiteral("Ghi chú"));
+        const QStringList &words = english ? en : vi;
+        r.rowText = [&](int n) {
+            number->caption = QString::number(n);
+            name->caption = QStringLiteral("Nguyễn Thị %1").arg(n);
+            for (Label *m : std::as_const(marks))
+                m->caption = QStringLiteral("7.5");
+            grade->caption = words.at(n % 3);
+        };
+        const QVector<Page> pages = Layout(r).run();
+        sheets[english] = int(pages.size());
+        for (const Page &p : pages) {
+            EXPECT_LT(p.width, p.height) << "the stored paper";
+            for (const QString &word : words)
+                for (const PlacedControl &f : findLabels(p, word)) {
+                    const auto &l = static_cast<const Label &>(*f.control);
+                    EXPECT_EQ(captionLines(l).size(), 1) << word.toStdString();
+                    EXPECT_NEAR(f.rect.height(), 300, 0.5) << word.toStdString();
+                }
+            for (const PlacedControl &f : findLabels(p, QStringLiteral("7.5")))
+                EXPECT_NEAR(static_cast<const Label &>(*f.control).fontSize, 10 * kPrint / 13600, 0.01);
+        }
+        EXPECT_TRUE(r.layoutFaults().empty()) << describeFaults(r.layoutFaults(), QStringLiteral("T")).join('\n').toStdString();
+    }
+    EXPECT_EQ(sheets.value(true), sheets.value(false));
+}
 
 // Sixty columns of dates cannot print whole even on turned paper: the rows
 // print again for each group of columns, number, code and name on every part,

@@ -450,8 +450,10 @@ TEST_P(GeneratedSummary, SheetsTitledFromTheirArgumentsOnEveryPage)
     for (const auto &c : cases) {
         const QString code = QLatin1String(modTongket::spec(c.kind).reportCode);
         SCOPED_TRACE(code.toStdString());
-        // Tall rows make the class run over several pages.
-        testkit::seeded(conn(), QStringLiteral("UPDATE Baocao SET RowHeight = 1500, Ngonngu = 0 WHERE MaBC = ?"), {code});
+        // Tall rows make the class run over several pages, on the sheet's
+        // stored turned paper: a page turned for its table gives its rows'
+        // blank room back for the sheets the turn cost.
+        testkit::seeded(conn(), QStringLiteral("UPDATE Baocao SET RowHeight = 1500, Ngonngu = 0, Horizontal = 1 WHERE MaBC = ?"), {code});
         modGlobal::LoadDorongcot(code);
         LoadNoidungBC(code);
         gTieude1.clear();
