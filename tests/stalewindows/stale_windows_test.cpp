@@ -13,6 +13,7 @@
 #include "theses/TeacherCells.h"
 #include "theses/frmDetai.h"
 #include "teachers/frmDSGV.h"
+#include "shared/PersonShown.h"
 #include "shared/StaleRefusal.h"
 #include "shared/db/PersonIdentity.h"
 #include "shared/grid/modGrid.h"
@@ -860,8 +861,15 @@ TEST_P(StaleWindows, NoOtherWriteOfAStaleWindowLandsOnWhoeverTookACode)
              const QString second = env.pick(QStringLiteral("SELECT MIN(MaSV) FROM Sinhvien WHERE MaL = '%1' AND MaSV > '%2'").arg(maL, first));
              if (second.isEmpty())
                  return QStringLiteral("no class of two students");
-             // The students as the main window's chosen list showed them.
-             frmDangkyMul w(QVector<persons::Identity>{testkit::shownStudent(second), testkit::shownStudent(first)});
+             // The students as the main window's chosen list showed them, handed over with the codes.
+             Opened opened(stale::open(
+                 QStringLiteral("frmDangkyMul"),
+                 {{QStringLiteral("Students"), db::codelist::make({second, first})},
+                  {QStringLiteral("Shown"), personshown::encode({testkit::shownStudent(second), testkit::shownStudent(first)})}}));
+             auto *dialog = qobject_cast<frmDangkyMul *>(opened.get());
+             if (!dialog)
+                 return QStringLiteral("no registration of a list");
+             frmDangkyMul &w = *dialog;
              bool chosen = false;
              for (int i = 0; i < w.cboHocky->ListCount() && !chosen; ++i) {
                  w.cboHocky->setListIndex(i);
