@@ -95,7 +95,10 @@ gridsave::Table removalTable(const Removal &removal, QVector<gridsave::Row> *kep
     t.remove = [kept, removal, code](const gridsave::Row &r) {
         const QString maSV = code(r, QStringLiteral("MaSV")), maLHP = code(r, QStringLiteral("MaLHP"));
         // The grade is checked by the removal, under the locks it takes.
-        if (!modGlobal::XoaSVLopHP(maSV, maLHP)) {
+        persons::Identity student = r.person;
+        if (!student.known())
+            student.code = maSV; // a code alone: refused
+        if (!modGlobal::XoaSVLopHP(student, maLHP)) {
             *kept << r;
             return;
         }

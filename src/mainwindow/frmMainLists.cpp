@@ -13,6 +13,7 @@
 #include "shared/FormRegistry.h"
 #include "shared/Globals.h"
 #include "shared/ListFillers.h"
+#include "shared/PersonShown.h"
 #include "shared/RecordText.h"
 #include "shared/controls/bmSheet.h"
 #include "shared/db/CodeList.h"
@@ -484,7 +485,16 @@ QVector<frmMain::MenuCommand> frmMain::listCommands()
         if (!m.KiemtraDSChon(8))
             return;
         // The list travels in memory: no other workstation can change it.
-        m.ShowModal(QStringLiteral("frmDangkyMul"), {{QStringLiteral("Students"), m.DSSVChon()}});
+        // Who each student is goes with him, as the list showed him: the
+        // registration compares it.
+        QVector<persons::Identity> shown;
+        for (const modMain::Shown &row : m.chosenShown(m.GridDS)) {
+            persons::Identity codeAlone; // carried without who he is: refused
+            codeAlone.code = row.code;
+            shown << row.person.value_or(codeAlone);
+        }
+        m.ShowModal(QStringLiteral("frmDangkyMul"),
+                    {{QStringLiteral("Students"), m.DSSVChon()}, {QStringLiteral("Shown"), personshown::encode(shown)}});
     });
     add("mnuDS_Hoso", names({"frmFilter"}), {}, [](frmMain &m) {
         if (!m.KiemtraDSChon(1))

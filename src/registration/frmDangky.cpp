@@ -11,10 +11,12 @@
 #include "shared/ListWindow.h"
 #include "shared/MainHost.h"
 #include "shared/RecordText.h"
+#include "shared/StaleRefusal.h"
 #include "shared/controls/bmSheet.h"
 #include "shared/controls/bmTxCombo.h"
 #include "shared/db/DbError.h"
 #include "shared/db/Value.h"
+#include "shared/grid/GridSave.h"
 #include "shared/modDeclares.h"
 #include "shared/modGlobal.h"
 #include "shared/modMessage.h"
@@ -221,6 +223,10 @@ void frmDangky::LoadSinhvien()
     {
         listwin::BusyScope busy([this](bool on) { SetBusy(on); });
         try {
+            // Who the student is, read with him: a registration compares it.
+            m_person = persons::find(persons::read(gConnection, persons::Kind::Student, {m_maSV}), m_maSV);
+            if (!m_person.known())
+                m_person.code = m_maSV; // no one holds the code: a code alone, refused
             lblHoten->setText(modGlobal::GetTenSV(m_maSV));
             m_maCNG = GetMaCNGSV(m_maSV);
             LoadCTDTSV();
@@ -331,8 +337,11 @@ void frmDangky::cmdDangky_Click()
     const QString maLHP = GridLHP->CellText(row, colMaLHP);
     modDangkyHP::Loi loi;
     try {
-        loi = modDangkyHP::Dangky({m_maSV}, maLHP, modDangkyHP::Cach::MotSV, QDateTime::currentDateTime(), kDangkyWindow,
+        loi = modDangkyHP::Dangky({m_person}, maLHP, modDangkyHP::Cach::MotSV, QDateTime::currentDateTime(), kDangkyWindow,
                                   cmdDangky->text());
+    } catch (const gridsave::Stale &e) {
+        offerReload(e.text());
+        return;
     } catch (const db::DbError &e) {
         modMessage::MsgCritical(e.text(), false);
         return;
@@ -378,7 +387,10 @@ void frmDangky::cmdHuy_Click()
     // The lock as the grid shows it refuses too, after the parallel-course
     // test; the cancel also reads the stored one.
     try {
-        loi = modDangkyHP::Huy(m_maSV, maLHP, kDangkyWindow, cmdHuy->text(), GridLHPDK->CellNumber(row, colKhoa) == 1);
+        loi = modDangkyHP::Huy(m_person, maLHP, kDangkyWindow, cmdHuy->text(), GridLHPDK->CellNumber(row, colKhoa) == 1);
+    } catch (const gridsave::Stale &e) {
+        offerReload(e.text());
+        return;
     } catch (const db::DbError &e) {
         modMessage::MsgCritical(e.text(), false);
         return;
@@ -391,6 +403,14 @@ void frmDangky::cmdHuy_Click()
     LoadLHPHocphan(maHK, maHP);
     LoadLHPDangky(m_maSV, maHK);
     ShowSuccess(QStringLiteral("Hủy xong"));
+}
+
+void frmDangky::offerReload(const QString &text)
+{
+    refusal::offer(text, [this] {
+        if (KiemtraHocky())
+            LoadSinhvien();
+    });
 }
 
 void frmDangky::cmdPrev_Click()

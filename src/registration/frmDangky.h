@@ -3,6 +3,8 @@
 // the student's curriculum with the best grade so far (failed courses
 // shaded), the sections of the chosen course in the term, and the sections
 // the student has registered for; register, cancel, step through the class.
+#include "shared/db/PersonIdentity.h"
+
 #include <QWidget>
 
 class bmSheet;
@@ -59,6 +61,11 @@ private:
     void fillSections(bmSheet *grid, const QString &where, const QVariantList &params, const QString &order);
     void sectionDblClick(bmSheet *grid, int row, int col, bool registered);
 
+    // A registration or cancel refused as stale: says so and offers to load the student again.
+    void offerReload(const QString &text);
+
     QString m_maSV, m_maHK, m_maHP, m_maCNG;
+    // The student shown, as loaded with him; every registration and cancel compares him.
+    persons::Identity m_person;
     QString m_thang; // "" the 10-point scale, "Bon" the 4-point scale
 };

@@ -8,6 +8,9 @@
 #include "shared/ListFillers.h"
 #include "shared/ListWindow.h"
 #include "shared/MainHost.h"
+#include "shared/PersonShown.h"
+#include "shared/StaleRefusal.h"
+#include "shared/grid/GridSave.h"
 #include "shared/RecordText.h"
 #include "shared/WindowManagement.h"
 #include "shared/controls/bmSheet.h"
@@ -32,13 +35,28 @@ QString mulCell(const QVariant &v)
     return v.isNull() ? QString() : db::Value(v).toString();
 }
 
+QVector<persons::Identity> asStored(const QStringList &codes)
+{
+    const persons::Loaded stored = persons::read(gConnection, persons::Kind::Student, codes);
+    QVector<persons::Identity> out;
+    for (const QString &code : codes) {
+        persons::Identity p = persons::find(stored, code);
+        if (!p.known())
+            p.code = code; // no one: a code alone, refused
+        out << p;
+    }
+    return out;
+}
+
 } // namespace
 
-frmDangkyMul::frmDangkyMul(const QStringList &students, QWidget *parent) : QDialog(parent), m_students(students)
+frmDangkyMul::frmDangkyMul(const QStringList &students, QWidget *parent) : frmDangkyMul(asStored(students), parent) {}
+
+frmDangkyMul::frmDangkyMul(const QVector<persons::Identity> &students, QWidget *parent) : QDialog(parent), m_students(students)
 {
     setObjectName(QStringLiteral("frmDangkyMul"));
     setWindowTitle(QStringLiteral("Đăng ký lớp học phần"));
-    m_maL = m_students.isEmpty() ? QString() : m_students.first().left(8);
+    m_maL = m_students.isEmpty() ? QString() : m_students.first().code.left(8);
 
     cboHocky = new bmTxCombo(this);
     cboHocky->setObjectName(QStringLiteral("cboHocky"));
@@ -203,6 +221,11 @@ bool frmDangkyMul::cmdDangky_Click()
         try {
             loi = modDangkyHP::Dangky(m_students, maLHP, modDangkyHP::Cach::DanhSach, QDateTime::currentDateTime(),
                                       QString(), cmdDangky->text());
+        } catch (const gridsave::Stale &e) {
+            // A student of the list is no longer who it showed: the list is
+            // the main window's, chosen again there; "Nạp lại" closes the window.
+            refusal::offer(e.text(), [this] { reject(); });
+            return false;
         } catch (const db::DbError &e) {
             modMessage::MsgCritical(e.text(), false);
             return false;
@@ -224,7 +247,9 @@ bool frmDangkyMul::cmdDangky_Click()
 
 // Students: the quoted list of the students to register.
 CAD_REGISTER_FORM(frmDangkyMul, {}, [](const forms::Args &a) -> QWidget * {
-    auto *w = new frmDangkyMul(db::codelist::parse(a.value(QStringLiteral("Students"))));
+    // Shown: the students as the chosen list showed them; without it, as stored now.
+    auto *w = a.contains(QStringLiteral("Shown")) ? new frmDangkyMul(personshown::decode(a.value(QStringLiteral("Shown"))))
+                                                  : new frmDangkyMul(db::codelist::parse(a.value(QStringLiteral("Students"))));
     const QString term = a.value(QStringLiteral("MaHK"));
     if (!term.isEmpty()) {
         w->cboHocky->setListIndex(w->cboHocky->FindItem(term, bmTxCombo::bmSItemText));

@@ -3,7 +3,10 @@
 // a single action: every student is tested first, and the list is written
 // only when all pass. The list is handed over in memory by the window that
 // opens this one.
+#include "shared/db/PersonIdentity.h"
+
 #include <QDialog>
+#include <QVector>
 #include <QStringList>
 
 class bmSheet;
@@ -13,6 +16,9 @@ class QPushButton;
 class frmDangkyMul : public QDialog {
     Q_OBJECT
 public:
+    // The students as the list that hands them over showed them.
+    explicit frmDangkyMul(const QVector<persons::Identity> &students, QWidget *parent = nullptr);
+    // The students of these codes as stored when the window opens.
     explicit frmDangkyMul(const QStringList &students, QWidget *parent = nullptr);
 
     enum { colMaLHP = 2, colTenlop, colGiaovien, colSoluong, colDadangky, colTKB, colTuanhoc };
@@ -36,6 +42,7 @@ public:
     QPushButton *cmdDangky = nullptr, *cmdExit = nullptr;
 
 private:
-    QStringList m_students;
+    // Each student as shown, compared by the registration.
+    QVector<persons::Identity> m_students;
     QString m_maL, m_maHK, m_maHP;
 };

@@ -9,6 +9,7 @@
 #include "shared/db/Dialect.h"
 #include "shared/db/LockedWrite.h"
 #include "shared/db/Recordset.h"
+#include "shared/grid/GridSave.h"
 #include "shared/modHethong.h"
 #include "timetable/Clash.h"
 
@@ -222,6 +223,9 @@ modDangkyHP::Loi firstFailure(const modDangkyHP::KetquaKiemtra &k)
 // its way (a database that stayed busy).
 const QString kMayKhac = QStringLiteral("Máy khác đang đăng ký cùng lúc nên chưa ghi được đăng ký này. Hãy đăng ký lại.");
 
+// What a refused cancel says was not done.
+const QString kChuaHuy = QStringLiteral("Chưa xóa dữ liệu nào.");
+
 } // namespace
 
 namespace modDangkyHP {
@@ -236,9 +240,15 @@ Loi Kiemtra(const QStringList &students, const QString &maLHP, Cach cach)
     return firstFailure(KiemtraTatca(students, maLHP, cach));
 }
 
-Loi Dangky(const QStringList &students, const QString &maLHP, Cach cach, const QDateTime &when, const QString &logWindow,
-           const QString &logAction)
+Loi Dangky(const QVector<persons::Identity> &shown, const QString &maLHP, Cach cach, const QDateTime &when,
+           const QString &logWindow, const QString &logAction)
 {
+    QStringList students;
+    persons::Loaded asShown;
+    for (const persons::Identity &p : shown) {
+        students << p.code;
+        persons::add(asShown, p);
+    }
     return db::DbError::reworded(kMayKhac, [&]() -> Loi {
         // The section, then its students: their other requests, read by the
         // checks, cannot change before the requests are written.
@@ -255,6 +265,14 @@ Loi Dangky(const QStringList &students, const QString &maLHP, Cach cach, const Q
                 gConnection, plan,
                 [&] {
                     c = checkAll(students, maLHP, cach, true);
+                    // Codes are given again at once: each student is the one
+                    // the window showed, compared under his lock.
+                    if (c.section.exists) {
+                        QVector<persons::Identity> listed;
+                        for (const QString &maSV : std::as_const(c.students))
+                            listed << persons::find(asShown, maSV);
+                        gridsave::requirePersonsAsShown(persons::Kind::Student, listed);
+                    }
                     loi = firstFailure(c.result);
                     if (!loi.ok())
                         throw Refused{};
@@ -271,8 +289,10 @@ Loi Dangky(const QStringList &students, const QString &maLHP, Cach cach, const Q
     });
 }
 
-Loi Huy(const QString &maSV, const QString &maLHP, const QString &logWindow, const QString &logAction, bool shownLocked)
+Loi Huy(const persons::Identity &student, const QString &maLHP, const QString &logWindow, const QString &logAction,
+        bool shownLocked)
 {
+    const QString &maSV = student.code;
     db::Transaction tx(gConnection);
     const Section sec = readSection(maLHP);
     Loi loi;
@@ -283,6 +303,8 @@ Loi Huy(const QString &maSV, const QString &maLHP, const QString &logWindow, con
     }
     // The parallel-course test reads the student's other registrations.
     db::dialect::lockRows(gConnection, QStringLiteral("Sinhvien"), QStringLiteral("MaSV"), {maSV});
+    // Codes are given again at once: the registration is that of the student the window showed.
+    gridsave::requirePersonsAsShown(persons::Kind::Student, {student}, kChuaHuy);
     const grades::StudentRecord s = grades::loadStudent(maSV, modCTDT::kPhanKiemtra);
     const modCTDT::DuLieuKiemtra d = modCTDT::DuLieuKiemtra::load({maSV.left(8)});
     const QString needing = modCTDT::KiemtraHuySonghanh(s, d, maLHP, sec.maHP, sec.maHK);
@@ -295,7 +317,7 @@ Loi Huy(const QString &maSV, const QString &maLHP, const QString &logWindow, con
     if (!loi.ok())
         return loi;
     const QString note = modGlobal::GetTenSV(maSV) + QStringLiteral(", ") + sec.tenlop;
-    if (!modDangky::XoaSVLopHP(maSV, maLHP, logWindow, logAction, note)) {
+    if (!modDangky::XoaSVLopHP(student, maLHP, logWindow, logAction, note)) {
         loi.text = kDaCoDiem;
         return loi;
     }

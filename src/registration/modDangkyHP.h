@@ -6,6 +6,8 @@
 // places and the students' earlier registrations are read as they are when
 // the requests are written: two workstations filling the last places of a
 // section cannot both take them.
+#include "shared/db/PersonIdentity.h"
+
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
@@ -49,11 +51,14 @@ KetquaKiemtra KiemtraTatca(const QStringList &students, const QString &maLHP, Ca
 // The first failure in the window's order; ok() when every test passes.
 Loi Kiemtra(const QStringList &students, const QString &maLHP, Cach cach);
 
-// Tests, then writes a pending request per student (students without a
-// student row take part in the tests but are not written), recounts the
-// section and writes one activity-log entry per student, all in one
-// transaction. logWindow, logAction: the log's window and action texts.
-Loi Dangky(const QStringList &students, const QString &maLHP, Cach cach, const QDateTime &when,
+// Tests, then writes a pending request per student, recounts the section
+// and writes one activity-log entry per student, all in one transaction.
+// The students are those the window showed (each code with who he is): when
+// any of them no longer holds his code as shown (moved away, his code
+// given to another, or gone) the whole request is refused (gridsave::Stale,
+// the shared refusal naming him as shown) and nothing is written.
+// logWindow, logAction: the log's window and action texts.
+Loi Dangky(const QVector<persons::Identity> &students, const QString &maLHP, Cach cach, const QDateTime &when,
            const QString &logWindow, const QString &logAction);
 
 // Cancels the student's registration of the section: refused when another
@@ -62,8 +67,10 @@ Loi Dangky(const QStringList &students, const QString &maLHP, Cach cach, const Q
 // that order; else the request, the enrolment with its marks and attendance
 // go, the section is recounted and the student's payments are spread again,
 // with the log entry, in one transaction. shownLocked: the lock as the
-// window shows it, which refuses like the stored one.
-Loi Huy(const QString &maSV, const QString &maLHP, const QString &logWindow, const QString &logAction,
+// window shows it, which refuses like the stored one. The student is the
+// one the window showed: one no longer holding his code as shown is refused
+// first (gridsave::Stale, as Dangky refuses him) and nothing is written.
+Loi Huy(const persons::Identity &student, const QString &maLHP, const QString &logWindow, const QString &logAction,
         bool shownLocked = false);
 
 } // namespace modDangkyHP

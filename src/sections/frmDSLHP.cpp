@@ -8,9 +8,11 @@
 #include "shared/FormRegistry.h"
 #include "shared/MainHost.h"
 #include "shared/RecordText.h"
+#include "shared/StaleRefusal.h"
 #include "shared/controls/bmSheet.h"
 #include "shared/db/DbError.h"
 #include "shared/db/Value.h"
+#include "shared/grid/GridSave.h"
 #include "shared/modDeclares.h"
 #include "shared/modMessage.h"
 
@@ -217,10 +219,10 @@ void frmDSLHP::loadSVLopHP(const QString &maLHP)
     // The enrolments' order comes with the rows, in the same read: the
     // order's save compares against what the grid shows.
     const bool enrolled = !chkDangky->isChecked();
-    // Who each enrolled student is, whatever columns the set shows: the
-    // order's save compares him (his code may be another's by then).
-    if (enrolled)
-        select << QStringLiteral("E.TT, S.MaSV, ") + persons::columns(QStringLiteral("S"));
+    // Who each student is, whatever columns the set shows: the order's save
+    // and the removal compare him (his code may be another's by then).
+    select << (enrolled ? QStringLiteral("E.TT") : QStringLiteral("NULL")) << QStringLiteral("S.MaSV")
+           << persons::columns(QStringLiteral("S"));
     m_order.clear();
     m_persons.clear();
     m_orderLHP.clear();
@@ -254,11 +256,10 @@ void frmDSLHP::loadSVLopHP(const QString &maLHP)
                                     Grid->setCellText(r, j + 2, text);
                                 }
                                 Grid->setCellText(r, int(m_columns.size()) + 2, q.value(int(m_columns.size())).toString());
-                                if (enrolled) {
-                                    const int at = int(m_columns.size()) + 1;
+                                const int at = int(m_columns.size()) + 1;
+                                if (enrolled)
                                     order.append({Grid->CellText(r, ttMaSV), q.value(at)});
-                                    persons::add(m_persons, persons::fromQuery(q, at + 2, db::Value(q.value(at + 1)).toString()));
-                                }
+                                persons::add(m_persons, persons::fromQuery(q, at + 2, db::Value(q.value(at + 1)).toString()));
                             });
     } catch (const db::DbError &e) {
         Grid->setRedraw(true);
@@ -371,10 +372,17 @@ void frmDSLHP::cmdDel_Click()
     const QString maSV = Grid->CellText(row, ttMaSV);
     const QString note = GetSVHienthi(maSV) + QStringLiteral(" - ") +
                          gConnection.scalar(QStringLiteral("SELECT Tenlop FROM LopHP WHERE MaLHP = ?"), {gKeyLHP}).toString();
+    // The student as the list loaded him; a code the load did not list is a code alone, refused.
+    persons::Identity student = persons::find(m_persons, maSV);
+    if (!student.known())
+        student.code = maSV;
     bool removed = false;
     try {
         Busy busy(this);
-        removed = modDangky::XoaSVLopHP(maSV, gKeyLHP, kDSTag, cmdDel->toolTip(), note);
+        removed = modDangky::XoaSVLopHP(student, gKeyLHP, kDSTag, cmdDel->toolTip(), note);
+    } catch (const gridsave::Stale &e) {
+        refusal::offer(e.text(), [this] { LoadData(); });
+        return;
     } catch (const db::DbError &e) {
         modMessage::MsgCritical(e.text());
         return;

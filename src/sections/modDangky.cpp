@@ -4,6 +4,7 @@
 #include "shared/db/Dialect.h"
 #include "shared/db/LockedWrite.h"
 #include "shared/db/Recordset.h"
+#include "shared/grid/GridSave.h"
 #include "shared/modGlobal.h"
 #include "shared/modHethong.h"
 
@@ -91,15 +92,19 @@ int CapnhatDangky(const QString &maLHP)
     });
 }
 
-bool XoaSVLopHP(const QString &maSV, const QString &maLHP, const QString &logWindow, const QString &logAction,
+bool XoaSVLopHP(const persons::Identity &student, const QString &maLHP, const QString &logWindow, const QString &logAction,
                 const QString &note)
 {
+    const QString &maSV = student.code;
     bool removed = false;
     bool enrolled = false;
     const db::WritePlan plan{QStringLiteral("removal from a section"), {{QStringLiteral("LopHP"), QStringList{maLHP}}}, {}, {}};
     db::lockedWrite(
         gConnection, plan,
         [&] {
+            // Codes are given again at once: the enrolment is that of the
+            // student the list showed, not of whoever holds his code now.
+            gridsave::requirePersonsAsShown(persons::Kind::Student, {student}, QStringLiteral("Chưa xóa dữ liệu nào."));
             // Enrolled, or a request still waiting for a place.
             enrolled = !gConnection.scalar(QStringLiteral("SELECT MaSV FROM SinhvienLopHP WHERE MaSV = ? AND MaLHP = ? "
                                                           "UNION SELECT MaSV FROM Dangkyhoc WHERE MaSV = ? AND MaLHP = ?"),
@@ -110,7 +115,7 @@ bool XoaSVLopHP(const QString &maSV, const QString &maLHP, const QString &logWin
             if (!enrolled)
                 return;
             // The grade is read under the locks the removal takes.
-            removed = modGlobal::XoaSVLopHP(maSV, maLHP);
+            removed = modGlobal::XoaSVLopHP(student, maLHP);
             if (!removed)
                 return;
             gConnection.exec(kRecount, {maLHP});

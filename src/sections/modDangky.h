@@ -1,5 +1,6 @@
 #pragma once
 #include "shared/Globals.h"
+#include "shared/db/PersonIdentity.h"
 
 #include <QDateTime>
 #include <QString>
@@ -20,8 +21,11 @@ int CapnhatDangky(const QString &maLHP);
 // Takes the student out of the section: marks, attendance, the request and
 // the enrolment go together, the section is recounted and the student's
 // payments are spread again; with the log entry, in one transaction. Refused
-// (false, nothing written) once the student has a course grade there.
-bool XoaSVLopHP(const QString &maSV, const QString &maLHP, const QString &logWindow, const QString &logAction,
+// (false, nothing written) once the student has a course grade there. The
+// student is the one the window showed: one no longer holding his code as
+// shown is refused (gridsave::Stale, the shared refusal naming him as shown)
+// and nothing is written.
+bool XoaSVLopHP(const persons::Identity &student, const QString &maLHP, const QString &logWindow, const QString &logAction,
                 const QString &note);
 
 // Pending requests of the section.

@@ -8,6 +8,7 @@
 #include "shared/modHoso.h"
 #include "shared/db/Dialect.h"
 #include "shared/db/LockedWrite.h"
+#include "shared/grid/GridSave.h"
 
 namespace {
 
@@ -22,6 +23,9 @@ const char *const kStudentTables[] = {
 const char *const kEnrolmentTables[] = {
     "KetquaLopHP1", "KetquaLopHP1DC", "KetquaLopHP2", "KetquaLopHP2DC", "Dangkyhoc", "Diemdanh",
 };
+
+// What a refused removal from a section says was not done.
+const QString kNotRemoved = QStringLiteral("Chưa xóa dữ liệu nào.");
 
 // Exam-room columns naming invigilators.
 const char *const kInvigilatorColumns[] = {"MaGV1", "MaGV2", "MaGVCT"};
@@ -119,8 +123,9 @@ QStringList EnrolmentDeleteTables()
     return out;
 }
 
-bool XoaSVLopHP(const QString &maSV, const QString &maLHP)
+bool XoaSVLopHP(const persons::Identity &student, const QString &maLHP)
 {
+    const QString &maSV = student.code;
     // Section, then student: the order every write of enrolments holds them
     // in; a grade save holds the section too, so the grade is read after it.
     // The student's payments are spread again over what he keeps.
@@ -133,6 +138,8 @@ bool XoaSVLopHP(const QString &maSV, const QString &maLHP)
         db::lockedWrite(
             gConnection, plan,
             [&] {
+                // Codes are given again at once: the student the window showed, under his lock.
+                gridsave::requirePersonsAsShown(persons::Kind::Student, {student}, kNotRemoved);
                 if (CoDHP(maSV, maLHP))
                     throw Graded{};
             },

@@ -3,6 +3,10 @@
 #include "shared/controls/bmSheet.h"
 #include "shared/grid/GridSave.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
 namespace personshown {
 
 namespace {
@@ -32,6 +36,33 @@ std::optional<persons::Identity> take(const QVariantMap &row)
     id.name = values.at(2);
     id.born = QDate::fromString(values.at(3), Qt::ISODate);
     return id;
+}
+
+QString encode(const QVector<persons::Identity> &shown)
+{
+    QJsonArray rows;
+    for (const persons::Identity &p : shown) {
+        QVariantMap row{{QStringLiteral("code"), p.code}};
+        put(row, p);
+        rows.append(QJsonObject::fromVariantMap(row));
+    }
+    return QString::fromUtf8(QJsonDocument(rows).toJson(QJsonDocument::Compact));
+}
+
+QVector<persons::Identity> decode(const QString &text)
+{
+    QVector<persons::Identity> out;
+    for (const QJsonValue &v : QJsonDocument::fromJson(text.toUtf8()).array()) {
+        const QVariantMap row = v.toObject().toVariantMap();
+        if (std::optional<persons::Identity> p = take(row))
+            out << *p;
+        else { // carried without who he is: compared as a code alone, refused
+            persons::Identity codeAlone;
+            codeAlone.code = row.value(QStringLiteral("code")).toString().trimmed();
+            out << codeAlone;
+        }
+    }
+    return out;
 }
 
 persons::Identity shown(const bmSheet *grid, int row, persons::Identity loaded)

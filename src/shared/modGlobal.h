@@ -1,5 +1,6 @@
 #pragma once
 #include "shared/Globals.h"
+#include "shared/db/PersonIdentity.h"
 
 #include <QString>
 #include <functional>
@@ -60,7 +61,10 @@ int IndexFieldGV(const QString &column);
 // payments are spread again over the remaining enrolments. No log entry.
 // Refused (false, nothing deleted) while the student has a grade in the
 // section (CoDHP), read under the section's lock that grade saves take.
-bool XoaSVLopHP(const QString &maSV, const QString &maLHP);
+// The student is the one his window showed (his code with who he is): one
+// no longer holding the code as shown is refused (gridsave::Stale, the
+// shared refusal naming him as shown) and nothing is deleted.
+bool XoaSVLopHP(const persons::Identity &student, const QString &maLHP);
 // The tables XoaSVLopHP writes (its fee recomputation's among them), for the
 // save whose scope it runs in.
 QStringList EnrolmentDeleteTables();

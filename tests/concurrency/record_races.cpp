@@ -6,6 +6,7 @@
 // the two is refused: no grade deleted, no mark row left for a student no
 // longer in the section).
 #include "RaceData.h"
+#include "testkit/ShownPerson.h"
 
 #include "sections/modDangky.h"
 #include "shared/Globals.h"
@@ -143,7 +144,7 @@ const bool gradeCase = race::registerCase({
             // The removal comes at varying moments of the save.
             QThread::msleep((round % 8) * 4);
             return race::attempt([&] {
-                if (!modDangky::XoaSVLopHP(maSV, kGraded, QStringLiteral("DS lớp học phần"), QStringLiteral("Xóa"), maSV))
+                if (!modDangky::XoaSVLopHP(testkit::shownStudent(maSV), kGraded, QStringLiteral("DS lớp học phần"), QStringLiteral("Xóa"), maSV))
                     throw db::DbError(kHasGrade);
             });
         },

@@ -3,6 +3,7 @@
 // beyond its places, and requests registered while the section's pending
 // requests are being moved all end up enrolled with their tuition.
 #include "RaceData.h"
+#include "testkit/ShownPerson.h"
 
 #include "fees/modHocphi.h"
 #include "registration/modDangkyHP.h"
@@ -22,7 +23,7 @@ const QString kLogAction = QStringLiteral("Đăng ký");
 race::Outcome registerOne(const QString &maSV, const QString &maLHP)
 {
     const modDangkyHP::Loi loi =
-        modDangkyHP::Dangky({maSV}, maLHP, modDangkyHP::Cach::MotSV, QDateTime::currentDateTime(), kLogWindow, kLogAction);
+        modDangkyHP::Dangky({testkit::shownStudent(maSV)}, maLHP, modDangkyHP::Cach::MotSV, QDateTime::currentDateTime(), kLogWindow, kLogAction);
     return loi.ok() ? race::Outcome::done() : race::Outcome::refused(loi.text);
 }
 

@@ -29,11 +29,6 @@ void FeesDb::student(const QString &maSV, const QString &holot, const QString &t
     row("Sinhvien", {{"MaSV", maSV}, {"MaL", maSV.left(8)}, {"Holot", holot}, {"Ten", ten}});
 }
 
-persons::Identity shownStudent(const QString &maSV)
-{
-    return persons::find(persons::read(gConnection, persons::Kind::Student, {maSV}), maSV);
-}
-
 void FeesDb::passCode(const QString &maSV, const QString &taker)
 {
     const QString away = maSV.left(9) + QStringLiteral("999");

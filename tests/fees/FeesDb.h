@@ -5,6 +5,7 @@
 #include "shared/db/PersonIdentity.h"
 #include "shared/db/Recordset.h"
 #include "testkit/Guard.h"
+#include "testkit/ShownPerson.h"
 #include "testkit/ServicesDb.h"
 
 #include <QDateTime>
@@ -22,7 +23,7 @@ struct Fees {
 std::ostream &operator<<(std::ostream &os, const Fees &f);
 
 // The student as a payment window shows him (his identity as stored now).
-persons::Identity shownStudent(const QString &maSV);
+using testkit::shownStudent;
 
 class FeesDb : public testkit::ServicesDb {
 protected:

@@ -1,5 +1,11 @@
 // The registration windows driven without a screen.
 #include "RegistrationDb.h"
+#include "shared/FormRegistry.h"
+#include "shared/PersonShown.h"
+#include "shared/db/CodeList.h"
+#include "testkit/ShownPerson.h"
+
+#include <memory>
 
 #include "grades/modDiem.h"
 #include "registration/frmDangky.h"
@@ -136,7 +142,12 @@ TEST_P(RegistrationWindows, ListRegistrationWritesTheWholeListOrNothing)
     EXPECT_TRUE(boxes.texts.first().startsWith(QStringLiteral("Nguyễn Văn Chi\r\nHọc phần tiên quyết"))) << boxes.texts.first().toStdString();
     EXPECT_EQ(requests(S), 0);
 
-    frmDangkyMul two({sv(1), sv(2)});
+    // As the main window hands its chosen list over: the codes and who each student is.
+    const std::unique_ptr<QWidget> made(forms::create(
+        QStringLiteral("frmDangkyMul"), {{QStringLiteral("Students"), db::codelist::make({sv(1), sv(2)})},
+                                         {QStringLiteral("Shown"), personshown::encode({testkit::shownStudent(sv(1)), testkit::shownStudent(sv(2))})}}));
+    ASSERT_TRUE(qobject_cast<frmDangkyMul *>(made.get()));
+    frmDangkyMul &two = *qobject_cast<frmDangkyMul *>(made.get());
     two.cboHocky->setListIndex(two.cboHocky->FindItem(kTerm, bmTxCombo::bmSItemText));
     two.cboHocky_Click();
     two.cboHocphan->setListIndex(two.cboHocphan->FindItem(QStringLiteral("0104"), bmTxCombo::bmSItemText));

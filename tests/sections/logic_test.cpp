@@ -1,6 +1,7 @@
 // Section codes, fees, grade-entry locks, saving a section and the life of a
 // registration, on both engines.
 #include "SectionsDb.h"
+#include "testkit/ShownPerson.h"
 #include "registration/modDangkyHP.h"
 
 #include "sections/modDangky.h"
@@ -318,7 +319,7 @@ protected:
     // A request as the registration window of one student makes it; the message of a refusal.
     QString registerInto(const QString &maSV, const QString &maLHP, const QDateTime &when)
     {
-        return modDangkyHP::Dangky({maSV}, maLHP, modDangkyHP::Cach::MotSV, when, QStringLiteral("DS"), QStringLiteral("Đăng ký"))
+        return modDangkyHP::Dangky({testkit::shownStudent(maSV)}, maLHP, modDangkyHP::Cach::MotSV, when, QStringLiteral("DS"), QStringLiteral("Đăng ký"))
             .text;
     }
 };
@@ -344,7 +345,7 @@ TEST_P(Registration, RequestEnrolmentAndRemovalKeepTheCount)
     row("KetquaLopHP1", {{"MaLHP", L}, {"MaSV", A}});
     row("Diemdanh", {{"MaSV", A}, {"MaLHP", L}, {"Ngay", kT0}, {"Buoi", 1}});
     const int logs = count(QStringLiteral("SELECT count(*) FROM Nhatky"));
-    EXPECT_TRUE(modDangky::XoaSVLopHP(A, L, QStringLiteral("DS"), QStringLiteral("Xóa tên sinh viên"), A));
+    EXPECT_TRUE(modDangky::XoaSVLopHP(testkit::shownStudent(A), L, QStringLiteral("DS"), QStringLiteral("Xóa tên sinh viên"), A));
     EXPECT_EQ(state(), (State{1, 0, 1, 1}));
     for (const char *table : {"KetquaLopHP1", "Diemdanh", "Dangkyhoc", "SinhvienLopHP"})
         EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM %1 WHERE MaSV = ?").arg(QLatin1String(table)), {A}), 0) << table;
@@ -352,12 +353,12 @@ TEST_P(Registration, RequestEnrolmentAndRemovalKeepTheCount)
 
     // A pending request is cancelled by the same routine; the place is free again.
     EXPECT_EQ(registerInto(C, L, kT0), QString());
-    EXPECT_TRUE(modDangky::XoaSVLopHP(C, L, QStringLiteral("DS"), QStringLiteral("Hủy"), C));
+    EXPECT_TRUE(modDangky::XoaSVLopHP(testkit::shownStudent(C), L, QStringLiteral("DS"), QStringLiteral("Hủy"), C));
     EXPECT_EQ(state(), (State{1, 0, 1, 1}));
 
     // A graded student stays.
     testkit::seeded(conn(), QStringLiteral("UPDATE SinhvienLopHP SET DHP = 7 WHERE MaSV = ?"), {B});
-    EXPECT_FALSE(modDangky::XoaSVLopHP(B, L, QStringLiteral("DS"), QStringLiteral("Xóa"), B));
+    EXPECT_FALSE(modDangky::XoaSVLopHP(testkit::shownStudent(B), L, QStringLiteral("DS"), QStringLiteral("Xóa"), B));
     EXPECT_EQ(state(), (State{1, 0, 1, 1}));
 
     // Closed for registration.

@@ -1,5 +1,6 @@
 // Deleting a student, a teacher or an enrolment: all or nothing, log after commit.
 #include "testkit/ServicesDb.h"
+#include "testkit/ShownPerson.h"
 
 #include "shared/db/Recordset.h"
 #include "testkit/Guard.h"
@@ -97,7 +98,7 @@ protected:
     }
     void deleteTeacher(const QString &maGV) { teacherrecord::DeleteRecord(maGV, teacherShown(maGV)); }
     // Under the section's lock, in a locked write of its own.
-    bool deleteEnrolment(const QString &maSV, const QString &maLHP) { return modGlobal::XoaSVLopHP(maSV, maLHP); }
+    bool deleteEnrolment(const QString &maSV, const QString &maLHP) { return modGlobal::XoaSVLopHP(testkit::shownStudent(maSV), maLHP); }
 };
 
 TEST_P(Cascades, StudentGoesWithEverythingThatHangsOnIt)

@@ -467,7 +467,7 @@ QString storedUnder(const Holder &h)
 {
     static const char *students[] = {"Sinhvien", "TongketHK",    "TongketNH",    "SinhvienLopHP", "Ketqua",
                                      "Hoidong",  "Baove",        "KetquaLopHP1", "KetquaLopHP2",  "Diemdanh",
-                                     "Hocphi"};
+                                     "Hocphi",   "Dangkyhoc"};
     QStringList rows;
     const auto read = [&](const QString &table, const QString &key) {
         const db::Recordset rs = gConnection.query(QStringLiteral("SELECT * FROM %1 WHERE %2 = ?").arg(table, key), {h.code});

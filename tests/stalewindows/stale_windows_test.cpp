@@ -13,12 +13,15 @@
 #include "theses/TeacherCells.h"
 #include "theses/frmDetai.h"
 #include "teachers/frmDSGV.h"
+#include "shared/PersonShown.h"
 #include "shared/StaleRefusal.h"
 #include "shared/db/PersonIdentity.h"
 #include "shared/grid/modGrid.h"
 #include "gen/Generator.h"
 #include "lists/UserColumns.h"
+#include "registration/frmDangky.h"
 #include "registration/frmDangkyKhoiluong.h"
+#include "registration/frmDangkyMul.h"
 #include "registration/frmMienchuyen.h"
 #include "registration/modGhinhan.h"
 #include "sections/modLopHP.h"
@@ -32,6 +35,7 @@
 #include "shared/modSysDate.h"
 #include "testkit/DoneNotices.h"
 #include "testkit/Guard.h"
+#include "testkit/ShownPerson.h"
 #include "testkit/TestDb.h"
 #include "testkit/Tools.h"
 
@@ -536,6 +540,12 @@ QString chosenTeacher(Env &env, const stale::Holder &offered, const std::functio
     return wrong;
 }
 
+stale::Holder studentHolder(Env &env, const QString &code)
+{
+    return {true, code,
+            env.pick(QStringLiteral("SELECT Holot || ' ' || Ten FROM Sinhvien WHERE MaSV = '%1'").arg(code)).simplified()};
+}
+
 stale::Holder teacherHolder(Env &env, const QString &code)
 {
     return {false, code,
@@ -558,8 +568,7 @@ QString paymentTaken(Env &env, const QString &form, const forms::Args &args, con
     auto *entry = qobject_cast<PaymentEntry *>(w.get());
     if (!entry || entry->currentStudent() != code)
         return QStringLiteral("the window shows no student");
-    const stale::Holder s{true, code,
-                          env.pick(QStringLiteral("SELECT Holot || ' ' || Ten FROM Sinhvien WHERE MaSV = '%1'").arg(code)).simplified()};
+    const stale::Holder s = studentHolder(env, code);
     std::function<void()> undo;
     const QString taker = stale::takeCode(env, s, &undo);
     if (taker.isEmpty())
@@ -586,6 +595,65 @@ QString paymentTaken(Env &env, const QString &form, const forms::Args &args, con
 QString enrolledStudent(Env &env)
 {
     return env.pick(QStringLiteral("SELECT MIN(B.MaSV) FROM SinhvienLopHP B JOIN Sinhvien A ON A.MaSV = B.MaSV WHERE A.MaL LIKE 'C%'"));
+}
+
+// The registration window of a student of a class with a curriculum,
+// showing an open section of a term it offers (registered for by the
+// student when `registered`), and the student as shown; null when the
+// generated institution has none.
+std::unique_ptr<frmDangky> registrationWindow(Env &env, bool registered, stale::Holder *s)
+{
+    const QString code = env.pick(QStringLiteral("SELECT MIN(MaSV) FROM Sinhvien WHERE MaL LIKE 'C%' AND MaL IN (SELECT MaL FROM CTDTLop)"));
+    if (code.isEmpty())
+        return nullptr;
+    auto w = std::make_unique<frmDangky>(code);
+    for (int i = 0; i < w->cboHocky->ListCount(); ++i) {
+        if (w->cboHocky->ItemText(i).size() != 3) // a school year's line
+            continue;
+        w->cboHocky->setListIndex(i);
+        w->cboHocky_Click();
+        const QString term = w->termCode();
+        const QString maLHP = env.pick(QStringLiteral("SELECT MIN(MaLHP) FROM LopHP WHERE MaHK = '%1' AND COALESCE(LockDK, 0) = 0 "
+                                                      "AND MaLHP NOT IN (SELECT MaLHP FROM Dangkyhoc WHERE MaSV = '%2')")
+                                           .arg(term, code));
+        if (term.size() != 3 || maLHP.isEmpty())
+            continue;
+        if (registered) {
+            testkit::seeded(gConnection, QStringLiteral("INSERT INTO Dangkyhoc (MaSV, MaLHP, Thoidiem, Capnhat, MaHK) VALUES (?, ?, ?, 0, ?)"),
+                            {code, maLHP, QDateTime(QDate(2024, 8, 20), QTime(9, 0)), term});
+            w->LoadLHPDangky(code, term);
+            w->GridLHPDK->setRow(1);
+        } else {
+            w->LoadLHPHocphan(term, env.pick(QStringLiteral("SELECT MaHP FROM LopHP WHERE MaLHP = '%1'").arg(maLHP)));
+            for (int r = 1; r <= w->GridLHP->Rows(); ++r)
+                if (w->GridLHP->CellText(r, frmDangky::colMaLHP) == maLHP)
+                    w->GridLHP->setRow(r);
+        }
+        *s = studentHolder(env, code);
+        return w;
+    }
+    return nullptr;
+}
+
+// A press of a registration window after its student left and another took
+// his code: refused naming him, nothing stored under the code.
+QString registrationPress(Env &env, bool registered, const QString &notDone, const std::function<void(frmDangky *)> &press)
+{
+    stale::Holder s;
+    const std::unique_ptr<frmDangky> w = registrationWindow(env, registered, &s);
+    if (!w)
+        return QStringLiteral("no open section to register for");
+    std::function<void()> undo;
+    const QString taker = stale::takeCode(env, s, &undo);
+    if (taker.isEmpty())
+        return QStringLiteral("nobody to take %1's code").arg(s.code);
+    const auto putBack = qScopeGuard([&undo] { undo(); });
+    const QString before = stale::storedUnder(s);
+    const qsizetype boxes = env.boxes().size(), notices = env.notices().size();
+    env.answer(controls::AnsYes);
+    press(w.get());
+    env.answer(controls::AnsOK);
+    return stale::refusedNaming(env, s, taker, before, boxes, notices, QStringLiteral("press"), notDone);
 }
 
 // Codes are reused at once: the other writes of a stale window that act on a
@@ -778,6 +846,90 @@ TEST_P(StaleWindows, NoOtherWriteOfAStaleWindowLandsOnWhoeverTookACode)
                  [code = student->code] {
                      return db::Value(gConnection.scalar(QStringLiteral("SELECT MaGVHD FROM Sinhvien WHERE MaSV = ?"), {code})).toString();
                  });
+         }},
+        {"one student's registration",
+         [](Env &env) { return registrationPress(env, false, refusal::notSaved(), [](frmDangky *w) { w->cmdDangky_Click(); }); }},
+        {"a registration's cancel",
+         [](Env &env) {
+             return registrationPress(env, true, QStringLiteral("Chưa xóa dữ liệu nào."), [](frmDangky *w) { w->cmdHuy_Click(); });
+         }},
+        {"a list's registration",
+         [](Env &env) -> QString {
+             const QString maL = env.pick(QStringLiteral("SELECT MIN(MaL) FROM Sinhvien WHERE MaL LIKE 'C%' AND MaL IN (SELECT MaL FROM CTDTLop) "
+                                                         "GROUP BY MaL HAVING count(*) >= 2"));
+             const QString first = env.pick(QStringLiteral("SELECT MIN(MaSV) FROM Sinhvien WHERE MaL = '%1'").arg(maL));
+             const QString second = env.pick(QStringLiteral("SELECT MIN(MaSV) FROM Sinhvien WHERE MaL = '%1' AND MaSV > '%2'").arg(maL, first));
+             if (second.isEmpty())
+                 return QStringLiteral("no class of two students");
+             // The students as the main window's chosen list showed them, handed over with the codes.
+             Opened opened(stale::open(
+                 QStringLiteral("frmDangkyMul"),
+                 {{QStringLiteral("Students"), db::codelist::make({second, first})},
+                  {QStringLiteral("Shown"), personshown::encode({testkit::shownStudent(second), testkit::shownStudent(first)})}}));
+             auto *dialog = qobject_cast<frmDangkyMul *>(opened.get());
+             if (!dialog)
+                 return QStringLiteral("no registration of a list");
+             frmDangkyMul &w = *dialog;
+             bool chosen = false;
+             for (int i = 0; i < w.cboHocky->ListCount() && !chosen; ++i) {
+                 w.cboHocky->setListIndex(i);
+                 w.cboHocky_Click();
+                 for (int j = 0; j < w.cboHocphan->ListCount() && !chosen; ++j) {
+                     w.cboHocphan->setListIndex(j);
+                     w.cboHocphan_Click();
+                     if (w.GridLHP->Rows() > 0) {
+                         w.GridLHP->setRow(1);
+                         chosen = true;
+                     }
+                 }
+             }
+             if (!chosen)
+                 return QStringLiteral("no open section of the class's courses");
+             const stale::Holder s = studentHolder(env, first);
+             std::function<void()> undo;
+             const QString taker = stale::takeCode(env, s, &undo);
+             if (taker.isEmpty())
+                 return QStringLiteral("nobody to take %1's code").arg(first);
+             const auto putBack = qScopeGuard([&undo] { undo(); });
+             // The whole request is refused: nothing of the other student's either.
+             const stale::Holder other{true, second, {}};
+             const QString before = stale::storedUnder(s), otherBefore = stale::storedUnder(other);
+             const qsizetype boxes = env.boxes().size(), notices = env.notices().size();
+             w.cmdDangky_Click();
+             return stale::refusedNaming(env, s, taker, before, boxes, notices, QStringLiteral("register"), refusal::notSaved())
+                    + (stale::storedUnder(other) != otherBefore ? QStringLiteral("; wrote the list's other student") : QString());
+         }},
+        {"removal from a section's list",
+         [](Env &env) -> QString {
+             const QString maLHP = env.pick(QStringLiteral(
+                 "SELECT MIN(MaLHP) FROM SinhvienLopHP WHERE DHP IS NULL GROUP BY MaLHP HAVING count(*) >= 2 ORDER BY MIN(MaLHP)"));
+             Opened w(stale::open(QStringLiteral("frmDSLHP"), {{QStringLiteral("Key"), maLHP}, {QStringLiteral("BacDT"), QStringLiteral("C")}}));
+             auto *list = qobject_cast<frmDSLHP *>(w.get());
+             if (!list || list->Grid->Rows() < 2)
+                 return QStringLiteral("no section of two students");
+             int row = 0;
+             std::optional<stale::Holder> s;
+             for (int r = 1; r <= list->Grid->Rows() && !row; ++r) {
+                 s = stale::holderOf(env, list->Grid, r);
+                 if (s && env.pick(QStringLiteral("SELECT MaSV FROM SinhvienLopHP WHERE MaSV = '%1' AND MaLHP = '%2' AND DHP IS NULL")
+                                       .arg(s->code, maLHP))
+                              .size())
+                     row = r;
+             }
+             if (!row)
+                 return QStringLiteral("no student without a grade listed");
+             std::function<void()> undo;
+             const QString taker = takeCodeInSection(env, *s, maLHP, &undo);
+             if (taker.isEmpty())
+                 return QStringLiteral("nobody in the section to take the code");
+             const auto putBack = qScopeGuard([&undo] { undo(); });
+             list->Grid->setRow(row);
+             const QString before = stale::storedUnder(*s);
+             const qsizetype boxes = env.boxes().size(), notices = env.notices().size();
+             env.answer(controls::AnsYes);
+             list->cmdDel_Click();
+             env.answer(controls::AnsOK);
+             return stale::refusedNaming(env, *s, taker, before, boxes, notices, QStringLiteral("removal"), QStringLiteral("Chưa xóa dữ liệu nào."));
          }},
     };
     for (const Place &p : places) {

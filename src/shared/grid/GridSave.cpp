@@ -45,6 +45,15 @@ void requireRights(const Table &t)
         throw Refused(t.noRightText);
 }
 
+// The refusal of persons no longer as their window showed them, by name.
+void refusePersons(persons::Kind kind, const QStringList &names, const QString &notDone)
+{
+    if (names.isEmpty())
+        return;
+    const QString noun = kind == persons::Kind::Student ? QStringLiteral("Sinh viên") : QStringLiteral("Giáo viên");
+    throw Stale(refusal::text(noun + QLatin1Char(' ') + namesText(names), refusal::Kind::Changed, notDone));
+}
+
 // Under the lock, in a list of persons: refuses the rows whose person no
 // longer holds the code as loaded (moved away, his code given to another),
 // naming the persons as the window loaded them. An added row of a person the
@@ -68,11 +77,7 @@ void requirePersonsAsLoaded(const Table &t, const QVector<Row> &rows, bool erasi
         if (!names.contains(name))
             names << name;
     }
-    if (names.isEmpty())
-        return;
-    const QString noun = *t.person == persons::Kind::Student ? QStringLiteral("Sinh viên") : QStringLiteral("Giáo viên");
-    throw Stale(refusal::text(noun + QLatin1Char(' ') + namesText(names), refusal::Kind::Changed,
-                              erasing ? QStringLiteral("Chưa xóa dữ liệu nào.") : refusal::notSaved()));
+    refusePersons(*t.person, names, erasing ? QStringLiteral("Chưa xóa dữ liệu nào.") : refusal::notSaved());
 }
 
 // Takes the table's lock. A lock that asked for no owner holds nothing: only
@@ -151,6 +156,15 @@ void eachRow(Rows &rows, Fn fn)
 }
 
 } // namespace
+
+void requirePersonsAsShown(persons::Kind kind, const QVector<persons::Identity> &shown, const QString &notDone)
+{
+    QStringList names;
+    for (int i : persons::notAsLoaded(gConnection, kind, shown))
+        if (const QString name = shown.at(i).shown(); !names.contains(name))
+            names << name;
+    refusePersons(kind, names, notDone.isEmpty() ? refusal::notSaved() : notDone);
+}
 
 void save(const Table &t, QVector<Row> &rows)
 {

@@ -129,6 +129,13 @@ struct Table {
     QString noRightText = QStringLiteral("Bạn không có quyền thực hiện việc này, dữ liệu chưa được thay đổi.");
 };
 
+// Under the lock of a write that acts on persons a window showed (not
+// through a Table): refuses (Stale, the shared refusal naming them as shown,
+// notDone saying what was not done; empty: not saved) when any of them no
+// longer holds his code as the window loaded him (moved away, his code given
+// to another, or gone). One not known (a code alone) is refused too.
+void requirePersonsAsShown(persons::Kind kind, const QVector<persons::Identity> &shown, const QString &notDone = {});
+
 // Writes the rows in one transaction as described above; no rows, nothing
 // happens. Throws Stale for rows changed elsewhere, Refused, RowFailed when a
 // row's write failed, or db::DbError for any other failure, with nothing
