@@ -531,12 +531,20 @@ bool hasCheckCopy(const Sheet &s)
 {
     if (!checksCopy(s))
         return false;
-    const db::Recordset rs = gConnection.query(kCheckCopyRows, {s.maLHP});
-    for (int r = 0; r < rs.rowCount(); ++r)
-        for (const Column &c : s.columns)
-            if ((c.role == Role::Coursework || (c.role == Role::Exam && c.attempt == 1)) && !rs.at(r, c.key).isNull())
-                return true;
-    return false;
+    // Whether one mark of the compared columns is there, not the copy's rows.
+    QStringList held;
+    for (const Column &c : s.columns)
+        if (c.role == Role::Coursework || (c.role == Role::Exam && c.attempt == 1))
+            held << QStringLiteral("K.%1 IS NOT NULL").arg(c.key);
+    if (held.isEmpty())
+        return false;
+    return gConnection
+               .scalar(QStringLiteral("SELECT CASE WHEN EXISTS (SELECT 1 FROM KetquaLopHP1DC K JOIN Users U ON U.MaUser = K.MaUser "
+                                      "WHERE U.Doichung = 1 AND K.MaLHP = ? AND (%1)) THEN 1 ELSE 0 END")
+                           .arg(held.join(QStringLiteral(" OR "))),
+                       {s.maLHP})
+               .toInt()
+           == 1;
 }
 
 QVector<QPair<int, int>> checkCopyMismatches(const Sheet &s)
@@ -808,6 +816,45 @@ void updateRows(const QString &table, const QStringList &columns, const QStringL
                      p);
 }
 
+// Whether an enrolment's stored values are those a save would write: Nulls
+// alike, numbers alike as the real columns hold them, texts alike exactly.
+// Anything else (a row not read, a value of another kind) is written.
+bool sameStoredValues(const QVariantList &stored, const QVariantList &written)
+{
+    if (stored.size() != written.size())
+        return false;
+    const auto number = [](const QVariant &v) {
+        switch (v.metaType().id()) {
+        case QMetaType::Double:
+        case QMetaType::Float:
+        case QMetaType::Short:
+        case QMetaType::Int:
+        case QMetaType::UInt:
+        case QMetaType::LongLong:
+        case QMetaType::ULongLong:
+            return true;
+        default:
+            return false;
+        }
+    };
+    for (int k = 0; k < stored.size(); ++k) {
+        const QVariant &x = stored.at(k), &y = written.at(k);
+        const bool xNull = db::Value(x).isNull(), yNull = db::Value(y).isNull();
+        if (xNull || yNull) {
+            if (xNull != yNull)
+                return false;
+        } else if (number(x) && number(y)) {
+            const double u = x.toDouble(), w = y.toDouble();
+            // A real column reads back as the double of its single: the same single is the same value.
+            if (u != w && !(double(float(u)) == u && float(u) == float(w)))
+                return false;
+        } else if (x.metaType().id() != QMetaType::QString || y.metaType().id() != QMetaType::QString || x.toString() != y.toString()) {
+            return false;
+        }
+    }
+    return true;
+}
+
 // Turns what a write that met another workstation's can still run into into
 // the window's own message.
 template<typename F>
@@ -851,12 +898,33 @@ SaveResult save(Sheet &s, const QString &window)
             enrolCols << i;
     }
 
+    // The enrolment columns it writes: the grades, the exam marks the account
+    // typed and, after a first-attempt save, who sits the second.
+    const bool first = s.variant.attempt == 1;
+    QStringList enrolNames, enrolTypes;
+    for (int i : enrolCols) {
+        enrolNames << s.columns.at(i).key;
+        enrolTypes << valueType(s.columns.at(i));
+    }
+    if (first) {
+        enrolNames << QStringLiteral("ThiL2");
+        enrolTypes << QStringLiteral("integer");
+    }
+    const int dhp1 = s.column(QStringLiteral("DHP1"));
+    const auto enrolValues = [&](const Student &st, QVariantList &v) {
+        for (int i : enrolCols)
+            v << storedValue(s.columns.at(i), st.cells.at(i));
+        if (first)
+            v << secondAttempt(st, st.cells.at(dhp1), s.diemDat);
+    };
+
     QSet<QString> writable, wrote;
     const SaveResult result = guarded([&] {
         SaveResult r;
         wrote.clear();
         QVector<const Student *> rows;
-        QHash<QString, QStringList> by;
+        QHash<QString, QVariantList> by;
+        QHash<QString, QVariantList> enrolled; // the enrolments' stored values by student and section
         // The sections are held and the rows compared before the grade engine writes.
         const auto recheck = [&] {
             const Access access = lockAndCheck(s, false);
@@ -879,15 +947,16 @@ SaveResult save(Sheet &s, const QString &window)
                     inputs << i;
             db::Params p;
             const QString sections = db::codelist::in(gConnection, QStringLiteral("MaLHP"), sectionsOf(s), p);
-            by.clear(); // stored inputs by student and section
+            by.clear(); // stored inputs by student and section, as read
             gConnection.forEach(QStringLiteral("SELECT %1 FROM %2 WHERE %3").arg(keys.join(QStringLiteral(", ")), s.markTable(), sections), p,
                                 [&](const QSqlQuery &q) {
-                                    QStringList cells;
+                                    QVariantList values;
+                                    values.reserve(inputs.size());
                                     for (int k = 0; k < inputs.size(); ++k)
-                                        cells << cellText(s.columns.at(inputs.at(k)), db::Value(q.value(k + 2)));
+                                        values << q.value(k + 2);
                                     by.insert(db::Value(q.value(0)).toString().toUpper() + QLatin1Char('|') +
                                                   db::Value(q.value(1)).toString().toUpper(),
-                                              cells);
+                                              values);
                                 });
             // Only the rows this sheet changed are checked and written: a row left
             // as loaded keeps what another workstation stored meanwhile. A row
@@ -912,14 +981,27 @@ SaveResult save(Sheet &s, const QString &window)
             requireStudentsAsLoaded(rows, refusal::notSaved());
             // A student taken out of his section since the sheet was read gets
             // no marks: the removal read his grade under the same lock.
+            // Read with the values the save writes into them, so that an
+            // enrolment already holding them is not written again.
             {
                 db::Params ep;
                 const QString in = db::codelist::in(gConnection, QStringLiteral("MaLHP"), sectionsOf(s), ep);
-                QSet<QString> enrolled;
-                gConnection.forEach(QStringLiteral("SELECT MaSV, MaLHP FROM SinhvienLopHP WHERE %1").arg(in), ep,
-                                    [&enrolled](const QSqlQuery &q) {
-                                        enrolled.insert(db::Value(q.value(0)).toString().toUpper() + QLatin1Char('|')
-                                                        + db::Value(q.value(1)).toString().toUpper());
+                enrolled.clear();
+                QSet<QString> written;
+                for (const Student *st : rows)
+                    written.insert(keyOf(*st));
+                gConnection.forEach(QStringLiteral("SELECT MaSV, MaLHP, %1 FROM SinhvienLopHP WHERE %2")
+                                        .arg(enrolNames.join(QStringLiteral(", ")), in),
+                                    ep, [&](const QSqlQuery &q) {
+                                        const QString key = db::Value(q.value(0)).toString().toUpper() + QLatin1Char('|')
+                                                            + db::Value(q.value(1)).toString().toUpper();
+                                        if (!written.contains(key))
+                                            return;
+                                        QVariantList values;
+                                        values.reserve(enrolNames.size());
+                                        for (int k = 0; k < enrolNames.size(); ++k)
+                                            values << q.value(k + 2);
+                                        enrolled.insert(key, values);
                                     });
                 QStringList gone;
                 for (const Student *st : rows)
@@ -931,10 +1013,12 @@ SaveResult save(Sheet &s, const QString &window)
                                   + gone.join(QStringLiteral("\r\n")));
             }
 
+            // Only the rows it writes are compared, each cell as a load shows it.
             for (const Student *st : rows) {
                 const auto it = by.constFind(keyOf(*st));
                 for (int k = 0; k < inputs.size(); ++k)
-                    if ((it == by.constEnd() ? QString() : it->at(k)) != st->loaded.at(inputs.at(k))) {
+                    if ((it == by.constEnd() ? QString() : cellText(s.columns.at(inputs.at(k)), db::Value(it->at(k))))
+                        != st->loaded.at(inputs.at(k))) {
                         r.conflicts << nameOf(*st);
                         break;
                     }
@@ -974,29 +1058,21 @@ SaveResult save(Sheet &s, const QString &window)
                                  v);
             }
 
-            // The enrolments: the grades, the exam marks the account typed and,
-            // after a first-attempt save, who sits the second.
-            QStringList enrolNames, enrolTypes;
-            for (int i : enrolCols) {
-                enrolNames << s.columns.at(i).key;
-                enrolTypes << valueType(s.columns.at(i));
+            // The enrolments whose stored values differ from those computed
+            // (a row made with no mark typed leaves its enrolment as it is).
+            QVector<const Student *> enrolChanged;
+            for (const Student *st : rows) {
+                QVariantList values;
+                enrolValues(*st, values);
+                if (!sameStoredValues(enrolled.value(keyOf(*st)), values))
+                    enrolChanged << st;
             }
-            const bool first = s.variant.attempt == 1;
-            if (first) {
-                enrolNames << QStringLiteral("ThiL2");
-                enrolTypes << QStringLiteral("integer");
-            }
-            const int dhp1 = s.column(QStringLiteral("DHP1"));
-            updateRows(QStringLiteral("SinhvienLopHP"), enrolNames, enrolTypes, rows, [&](const Student &st, QVariantList &v) {
-                for (int i : enrolCols)
-                    v << storedValue(s.columns.at(i), st.cells.at(i));
-                if (first)
-                    v << secondAttempt(st, st.cells.at(dhp1), s.diemDat);
-            });
+            updateRows(QStringLiteral("SinhvienLopHP"), enrolNames, enrolTypes, enrolChanged, enrolValues);
 
-            // The course results follow (under the course's lock of the plan).
+            // The course results of those students follow (under the course's
+            // lock of the plan); an enrolment left as it was leaves them as they are.
             QStringList students;
-            for (const Student *st : rows)
+            for (const Student *st : enrolChanged)
                 students << st->maSV;
             modDiem::updateCourseResults(students, s.maHP);
 
