@@ -11,7 +11,6 @@
 #include "shared/db/Recordset.h"
 #include "shared/db/LockedWrite.h"
 #include "shared/modDeclares.h"
-#include "shared/modFillbar.h"
 #include "shared/modGlobal.h"
 #include "shared/modHethong.h"
 
@@ -339,9 +338,9 @@ void readSheet(Sheet &s)
     const SheetRows rows = readRows(s);
     const db::Recordset &st = rows.students;
     const QHash<QString, int> by = rowsByKey(rows.marks);
-    modFillbar::Progress progress(st.rowCount(), QStringLiteral(" Đang nạp dữ liệu . . ."));
+    // The rows are read: what is left is quick work in memory, which the
+    // window's own busy state covers.
     for (int r = 0; r < st.rowCount(); ++r) {
-        progress.step();
         Student x;
         x.maSV = st.at(r, 0).toString();
         x.maso = st.at(r, 1).toString();
@@ -984,25 +983,31 @@ SaveResult save(Sheet &s, const QString &window)
             // Read with the values the save writes into them, so that an
             // enrolment already holding them is not written again.
             {
-                db::Params ep;
-                const QString in = db::codelist::in(gConnection, QStringLiteral("MaLHP"), sectionsOf(s), ep);
+                // Only the students it writes are read.
                 enrolled.clear();
                 QSet<QString> written;
-                for (const Student *st : rows)
+                QStringList students;
+                for (const Student *st : rows) {
                     written.insert(keyOf(*st));
-                gConnection.forEach(QStringLiteral("SELECT MaSV, MaLHP, %1 FROM SinhvienLopHP WHERE %2")
-                                        .arg(enrolNames.join(QStringLiteral(", ")), in),
-                                    ep, [&](const QSqlQuery &q) {
-                                        const QString key = db::Value(q.value(0)).toString().toUpper() + QLatin1Char('|')
-                                                            + db::Value(q.value(1)).toString().toUpper();
-                                        if (!written.contains(key))
-                                            return;
-                                        QVariantList values;
-                                        values.reserve(enrolNames.size());
-                                        for (int k = 0; k < enrolNames.size(); ++k)
-                                            values << q.value(k + 2);
-                                        enrolled.insert(key, values);
-                                    });
+                    students << st->maSV;
+                }
+                db::Params ep;
+                const QString in = db::codelist::in(gConnection, QStringLiteral("MaLHP"), sectionsOf(s), ep);
+                const QString who = db::codelist::inOne(gConnection, QStringLiteral("MaSV"), students, ep);
+                if (!rows.isEmpty())
+                    gConnection.forEach(QStringLiteral("SELECT MaSV, MaLHP, %1 FROM SinhvienLopHP WHERE %2 AND %3")
+                                            .arg(enrolNames.join(QStringLiteral(", ")), in, who),
+                                        ep, [&](const QSqlQuery &q) {
+                                            const QString key = db::Value(q.value(0)).toString().toUpper() + QLatin1Char('|')
+                                                                + db::Value(q.value(1)).toString().toUpper();
+                                            if (!written.contains(key))
+                                                return;
+                                            QVariantList values;
+                                            values.reserve(enrolNames.size());
+                                            for (int k = 0; k < enrolNames.size(); ++k)
+                                                values << q.value(k + 2);
+                                            enrolled.insert(key, values);
+                                        });
                 QStringList gone;
                 for (const Student *st : rows)
                     if (!enrolled.contains(keyOf(*st)))
