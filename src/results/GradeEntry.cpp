@@ -815,41 +815,24 @@ void updateRows(const QString &table, const QStringList &columns, const QStringL
                      p);
 }
 
-// Whether an enrolment's stored values are those a save would write: Nulls
-// alike, numbers alike as the real columns hold them, texts alike exactly.
-// Anything else (a row not read, a value of another kind) is written.
+// Whether an enrolment's stored values are those a save would write, each
+// as a record save compares it; a real column reads back as the double of
+// its single, and the same single is the same value. Anything else (a row
+// not read, a value of another kind) is written.
 bool sameStoredValues(const QVariantList &stored, const QVariantList &written)
 {
     if (stored.size() != written.size())
         return false;
-    const auto number = [](const QVariant &v) {
-        switch (v.metaType().id()) {
-        case QMetaType::Double:
-        case QMetaType::Float:
-        case QMetaType::Short:
-        case QMetaType::Int:
-        case QMetaType::UInt:
-        case QMetaType::LongLong:
-        case QMetaType::ULongLong:
-            return true;
-        default:
-            return false;
-        }
-    };
     for (int k = 0; k < stored.size(); ++k) {
         const QVariant &x = stored.at(k), &y = written.at(k);
-        const bool xNull = db::Value(x).isNull(), yNull = db::Value(y).isNull();
-        if (xNull || yNull) {
-            if (xNull != yNull)
-                return false;
-        } else if (number(x) && number(y)) {
-            const double u = x.toDouble(), w = y.toDouble();
-            // A real column reads back as the double of its single: the same single is the same value.
-            if (u != w && !(double(float(u)) == u && float(u) == float(w)))
-                return false;
-        } else if (x.metaType().id() != QMetaType::QString || y.metaType().id() != QMetaType::QString || x.toString() != y.toString()) {
+        if (recordsave::sameStored(x, y))
+            continue;
+        if (db::Value(x).isNull() || db::Value(y).isNull())
             return false;
-        }
+        const bool single = x.metaType().id() == QMetaType::Double || x.metaType().id() == QMetaType::Float;
+        const double u = x.toDouble(), w = y.toDouble();
+        if (!single || y.metaType().id() != QMetaType::Double || double(float(u)) != u || float(u) != float(w))
+            return false;
     }
     return true;
 }
