@@ -11,7 +11,6 @@
 #include "shared/db/Recordset.h"
 #include "shared/db/LockedWrite.h"
 #include "shared/modDeclares.h"
-#include "shared/modFillbar.h"
 #include "shared/modGlobal.h"
 #include "shared/modHethong.h"
 
@@ -339,9 +338,9 @@ void readSheet(Sheet &s)
     const SheetRows rows = readRows(s);
     const db::Recordset &st = rows.students;
     const QHash<QString, int> by = rowsByKey(rows.marks);
-    modFillbar::Progress progress(st.rowCount(), QStringLiteral(" Đang nạp dữ liệu . . ."));
+    // The rows are read: what is left is quick work in memory, which the
+    // window's own busy state covers.
     for (int r = 0; r < st.rowCount(); ++r) {
-        progress.step();
         Student x;
         x.maSV = st.at(r, 0).toString();
         x.maso = st.at(r, 1).toString();
@@ -531,12 +530,20 @@ bool hasCheckCopy(const Sheet &s)
 {
     if (!checksCopy(s))
         return false;
-    const db::Recordset rs = gConnection.query(kCheckCopyRows, {s.maLHP});
-    for (int r = 0; r < rs.rowCount(); ++r)
-        for (const Column &c : s.columns)
-            if ((c.role == Role::Coursework || (c.role == Role::Exam && c.attempt == 1)) && !rs.at(r, c.key).isNull())
-                return true;
-    return false;
+    // Whether one mark of the compared columns is there, not the copy's rows.
+    QStringList held;
+    for (const Column &c : s.columns)
+        if (c.role == Role::Coursework || (c.role == Role::Exam && c.attempt == 1))
+            held << QStringLiteral("K.%1 IS NOT NULL").arg(c.key);
+    if (held.isEmpty())
+        return false;
+    return gConnection
+               .scalar(QStringLiteral("SELECT CASE WHEN EXISTS (SELECT 1 FROM KetquaLopHP1DC K JOIN Users U ON U.MaUser = K.MaUser "
+                                      "WHERE U.Doichung = 1 AND K.MaLHP = ? AND (%1)) THEN 1 ELSE 0 END")
+                           .arg(held.join(QStringLiteral(" OR "))),
+                       {s.maLHP})
+               .toInt()
+           == 1;
 }
 
 QVector<QPair<int, int>> checkCopyMismatches(const Sheet &s)
@@ -808,6 +815,28 @@ void updateRows(const QString &table, const QStringList &columns, const QStringL
                      p);
 }
 
+// Whether an enrolment's stored values are those a save would write, each
+// as a record save compares it; a real column reads back as the double of
+// its single, and the same single is the same value. Anything else (a row
+// not read, a value of another kind) is written.
+bool sameStoredValues(const QVariantList &stored, const QVariantList &written)
+{
+    if (stored.size() != written.size())
+        return false;
+    for (int k = 0; k < stored.size(); ++k) {
+        const QVariant &x = stored.at(k), &y = written.at(k);
+        if (recordsave::sameStored(x, y))
+            continue;
+        if (db::Value(x).isNull() || db::Value(y).isNull())
+            return false;
+        const bool single = x.metaType().id() == QMetaType::Double || x.metaType().id() == QMetaType::Float;
+        const double u = x.toDouble(), w = y.toDouble();
+        if (!single || y.metaType().id() != QMetaType::Double || double(float(u)) != u || float(u) != float(w))
+            return false;
+    }
+    return true;
+}
+
 // Turns what a write that met another workstation's can still run into into
 // the window's own message.
 template<typename F>
@@ -851,12 +880,33 @@ SaveResult save(Sheet &s, const QString &window)
             enrolCols << i;
     }
 
+    // The enrolment columns it writes: the grades, the exam marks the account
+    // typed and, after a first-attempt save, who sits the second.
+    const bool first = s.variant.attempt == 1;
+    QStringList enrolNames, enrolTypes;
+    for (int i : enrolCols) {
+        enrolNames << s.columns.at(i).key;
+        enrolTypes << valueType(s.columns.at(i));
+    }
+    if (first) {
+        enrolNames << QStringLiteral("ThiL2");
+        enrolTypes << QStringLiteral("integer");
+    }
+    const int dhp1 = s.column(QStringLiteral("DHP1"));
+    const auto enrolValues = [&](const Student &st, QVariantList &v) {
+        for (int i : enrolCols)
+            v << storedValue(s.columns.at(i), st.cells.at(i));
+        if (first)
+            v << secondAttempt(st, st.cells.at(dhp1), s.diemDat);
+    };
+
     QSet<QString> writable, wrote;
     const SaveResult result = guarded([&] {
         SaveResult r;
         wrote.clear();
         QVector<const Student *> rows;
-        QHash<QString, QStringList> by;
+        QHash<QString, QVariantList> by;
+        QHash<QString, QVariantList> enrolled; // the enrolments' stored values by student and section
         // The sections are held and the rows compared before the grade engine writes.
         const auto recheck = [&] {
             const Access access = lockAndCheck(s, false);
@@ -879,15 +929,16 @@ SaveResult save(Sheet &s, const QString &window)
                     inputs << i;
             db::Params p;
             const QString sections = db::codelist::in(gConnection, QStringLiteral("MaLHP"), sectionsOf(s), p);
-            by.clear(); // stored inputs by student and section
+            by.clear(); // stored inputs by student and section, as read
             gConnection.forEach(QStringLiteral("SELECT %1 FROM %2 WHERE %3").arg(keys.join(QStringLiteral(", ")), s.markTable(), sections), p,
                                 [&](const QSqlQuery &q) {
-                                    QStringList cells;
+                                    QVariantList values;
+                                    values.reserve(inputs.size());
                                     for (int k = 0; k < inputs.size(); ++k)
-                                        cells << cellText(s.columns.at(inputs.at(k)), db::Value(q.value(k + 2)));
+                                        values << q.value(k + 2);
                                     by.insert(db::Value(q.value(0)).toString().toUpper() + QLatin1Char('|') +
                                                   db::Value(q.value(1)).toString().toUpper(),
-                                              cells);
+                                              values);
                                 });
             // Only the rows this sheet changed are checked and written: a row left
             // as loaded keeps what another workstation stored meanwhile. A row
@@ -912,15 +963,34 @@ SaveResult save(Sheet &s, const QString &window)
             requireStudentsAsLoaded(rows, refusal::notSaved());
             // A student taken out of his section since the sheet was read gets
             // no marks: the removal read his grade under the same lock.
+            // Read with the values the save writes into them, so that an
+            // enrolment already holding them is not written again.
             {
+                // Only the students it writes are read.
+                enrolled.clear();
+                QSet<QString> written;
+                QStringList students;
+                for (const Student *st : rows) {
+                    written.insert(keyOf(*st));
+                    students << st->maSV;
+                }
                 db::Params ep;
                 const QString in = db::codelist::in(gConnection, QStringLiteral("MaLHP"), sectionsOf(s), ep);
-                QSet<QString> enrolled;
-                gConnection.forEach(QStringLiteral("SELECT MaSV, MaLHP FROM SinhvienLopHP WHERE %1").arg(in), ep,
-                                    [&enrolled](const QSqlQuery &q) {
-                                        enrolled.insert(db::Value(q.value(0)).toString().toUpper() + QLatin1Char('|')
-                                                        + db::Value(q.value(1)).toString().toUpper());
-                                    });
+                const QString who = db::codelist::inOne(gConnection, QStringLiteral("MaSV"), students, ep);
+                if (!rows.isEmpty())
+                    gConnection.forEach(QStringLiteral("SELECT MaSV, MaLHP, %1 FROM SinhvienLopHP WHERE %2 AND %3")
+                                            .arg(enrolNames.join(QStringLiteral(", ")), in, who),
+                                        ep, [&](const QSqlQuery &q) {
+                                            const QString key = db::Value(q.value(0)).toString().toUpper() + QLatin1Char('|')
+                                                                + db::Value(q.value(1)).toString().toUpper();
+                                            if (!written.contains(key))
+                                                return;
+                                            QVariantList values;
+                                            values.reserve(enrolNames.size());
+                                            for (int k = 0; k < enrolNames.size(); ++k)
+                                                values << q.value(k + 2);
+                                            enrolled.insert(key, values);
+                                        });
                 QStringList gone;
                 for (const Student *st : rows)
                     if (!enrolled.contains(keyOf(*st)))
@@ -931,10 +1001,12 @@ SaveResult save(Sheet &s, const QString &window)
                                   + gone.join(QStringLiteral("\r\n")));
             }
 
+            // Only the rows it writes are compared, each cell as a load shows it.
             for (const Student *st : rows) {
                 const auto it = by.constFind(keyOf(*st));
                 for (int k = 0; k < inputs.size(); ++k)
-                    if ((it == by.constEnd() ? QString() : it->at(k)) != st->loaded.at(inputs.at(k))) {
+                    if ((it == by.constEnd() ? QString() : cellText(s.columns.at(inputs.at(k)), db::Value(it->at(k))))
+                        != st->loaded.at(inputs.at(k))) {
                         r.conflicts << nameOf(*st);
                         break;
                     }
@@ -974,29 +1046,21 @@ SaveResult save(Sheet &s, const QString &window)
                                  v);
             }
 
-            // The enrolments: the grades, the exam marks the account typed and,
-            // after a first-attempt save, who sits the second.
-            QStringList enrolNames, enrolTypes;
-            for (int i : enrolCols) {
-                enrolNames << s.columns.at(i).key;
-                enrolTypes << valueType(s.columns.at(i));
+            // The enrolments whose stored values differ from those computed
+            // (a row made with no mark typed leaves its enrolment as it is).
+            QVector<const Student *> enrolChanged;
+            for (const Student *st : rows) {
+                QVariantList values;
+                enrolValues(*st, values);
+                if (!sameStoredValues(enrolled.value(keyOf(*st)), values))
+                    enrolChanged << st;
             }
-            const bool first = s.variant.attempt == 1;
-            if (first) {
-                enrolNames << QStringLiteral("ThiL2");
-                enrolTypes << QStringLiteral("integer");
-            }
-            const int dhp1 = s.column(QStringLiteral("DHP1"));
-            updateRows(QStringLiteral("SinhvienLopHP"), enrolNames, enrolTypes, rows, [&](const Student &st, QVariantList &v) {
-                for (int i : enrolCols)
-                    v << storedValue(s.columns.at(i), st.cells.at(i));
-                if (first)
-                    v << secondAttempt(st, st.cells.at(dhp1), s.diemDat);
-            });
+            updateRows(QStringLiteral("SinhvienLopHP"), enrolNames, enrolTypes, enrolChanged, enrolValues);
 
-            // The course results follow (under the course's lock of the plan).
+            // The course results of those students follow (under the course's
+            // lock of the plan); an enrolment left as it was leaves them as they are.
             QStringList students;
-            for (const Student *st : rows)
+            for (const Student *st : enrolChanged)
                 students << st->maSV;
             modDiem::updateCourseResults(students, s.maHP);
 

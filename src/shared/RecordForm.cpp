@@ -289,7 +289,9 @@ void RecordForm::setBusy(bool ready, const modDeclares::Rights *known)
     for (QToolButton *b : {cmdSave, cmdNew, cmdDel, cmdPrev, cmdNext, cmdPrintSYLL, cmdChonanhHS, cmdXoaanhHS})
         b->setEnabled(ready);
     // Showing the waiting notice lets the window paint, buttons and all: once is enough.
-    if (!listwin::ShowBusyPointer(!ready))
+    // Going idle paints nothing here: the event loop the window returns to
+    // paints what the work changed, once.
+    if (!listwin::ShowBusyPointer(!ready) && !ready)
         QCoreApplication::processEvents();
     if (ready)
         applyRights(known ? *known : rights());

@@ -16,6 +16,47 @@ QVariant comparable(const QVariant &v)
     return db::Value(v).isNull() ? QVariant() : v;
 }
 
+bool sameStored(const QVariant &stored, const QVariant &shown)
+{
+    const bool storedNull = db::Value(stored).isNull(), shownNull = db::Value(shown).isNull();
+    if (storedNull || shownNull)
+        return storedNull == shownNull;
+    enum Kind { Other, Whole, Fraction, Moment };
+    const auto kindOf = [](const QVariant &v) {
+        switch (v.metaType().id()) {
+        case QMetaType::Bool:
+        case QMetaType::Char:
+        case QMetaType::SChar:
+        case QMetaType::UChar:
+        case QMetaType::Short:
+        case QMetaType::UShort:
+        case QMetaType::Int:
+        case QMetaType::UInt:
+        case QMetaType::Long:
+        case QMetaType::ULong:
+        case QMetaType::LongLong:
+        case QMetaType::ULongLong:
+            return Whole;
+        case QMetaType::Float:
+        case QMetaType::Double:
+            return Fraction;
+        case QMetaType::QDate:
+        case QMetaType::QDateTime:
+            return Moment;
+        default:
+            return Other;
+        }
+    };
+    const Kind a = kindOf(stored), b = kindOf(shown);
+    if (a == Whole && b == Whole)
+        return stored.toLongLong() == shown.toLongLong();
+    if ((a == Whole || a == Fraction) && (b == Whole || b == Fraction))
+        return stored.toDouble() == shown.toDouble();
+    if (a == Moment && b == Moment)
+        return stored.toDateTime() == shown.toDateTime();
+    return stored.metaType() == shown.metaType() && stored == shown;
+}
+
 Stale::Stale(Kind kind, const QString &code, const QStringList &columns, const QString &detail)
     : std::runtime_error(textOf(kind).toStdString()), m_kind(kind), m_code(code), m_columns(columns), m_detail(detail)
 {

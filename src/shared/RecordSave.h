@@ -25,6 +25,13 @@ namespace recordsave {
 using Snapshot = QMap<QString, QVariant>;
 // A value as the comparison sees it: Null is one value whatever its type.
 QVariant comparable(const QVariant &v);
+// Whether a value read back from the store is the one the window gives its
+// column, compared by the column's kind: a Null is one value whatever type
+// it is read back with; a number is one whatever width the engine reads it
+// with (SQLite gives every integer as 64 bits, the window an int or a bool);
+// a date is one as a date or as a date and midnight. A value stored as
+// another kind (a text in a number column) differs, so it is written again.
+bool sameStored(const QVariant &stored, const QVariant &shown);
 
 // The stored record is not as the window loaded it: changed or deleted on
 // another workstation (or in another window) since. Nothing was written.

@@ -199,53 +199,6 @@ QVector<QPair<QString, QVariant>> copiesOf(const QString &maSV)
     return out;
 }
 
-// Whether a value read back from the store is the one the window gives its
-// column, compared by the column's kind: a Null is one value whatever type
-// it is read back with; a number is one whatever width the engine reads it
-// with (SQLite gives every integer as 64 bits, the window an int or a bool);
-// a date is one as a date or as a date and midnight. A value stored as
-// another kind (a text in a number column) differs, so it is written again.
-bool sameStored(const QVariant &stored, const QVariant &shown)
-{
-    const bool storedNull = db::Value(stored).isNull(), shownNull = db::Value(shown).isNull();
-    if (storedNull || shownNull)
-        return storedNull == shownNull;
-    enum Kind { Other, Whole, Fraction, Moment };
-    const auto kindOf = [](const QVariant &v) {
-        switch (v.metaType().id()) {
-        case QMetaType::Bool:
-        case QMetaType::Char:
-        case QMetaType::SChar:
-        case QMetaType::UChar:
-        case QMetaType::Short:
-        case QMetaType::UShort:
-        case QMetaType::Int:
-        case QMetaType::UInt:
-        case QMetaType::Long:
-        case QMetaType::ULong:
-        case QMetaType::LongLong:
-        case QMetaType::ULongLong:
-            return Whole;
-        case QMetaType::Float:
-        case QMetaType::Double:
-            return Fraction;
-        case QMetaType::QDate:
-        case QMetaType::QDateTime:
-            return Moment;
-        default:
-            return Other;
-        }
-    };
-    const Kind a = kindOf(stored), b = kindOf(shown);
-    if (a == Whole && b == Whole)
-        return stored.toLongLong() == shown.toLongLong();
-    if ((a == Whole || a == Fraction) && (b == Whole || b == Fraction))
-        return stored.toDouble() == shown.toDouble();
-    if (a == Moment && b == Moment)
-        return stored.toDateTime() == shown.toDateTime();
-    return stored.metaType() == shown.metaType() && stored == shown;
-}
-
 // Writes the copies as the rows give them.
 void writeCopies(const QString &maSV)
 {
@@ -677,7 +630,7 @@ SaveResult writeRecord(const RecordData &d, const QString &cuaso, const QStringL
         db::Params p;
         const auto differs = [&now](const QString &column, const QVariant &value) {
             const auto stored = now.fields.constFind(column.toLower());
-            return stored == now.fields.cend() || !sameStored(*stored, value);
+            return stored == now.fields.cend() || !recordsave::sameStored(*stored, value);
         };
         const auto put = [&](const QString &column, const QVariant &value) {
             if (differs(column, value)) {

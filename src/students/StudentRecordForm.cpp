@@ -255,7 +255,21 @@ void StudentRecordForm::listRowSaved(const QString &maSV)
     frmDS *list = frmDS::instance();
     if (!list || list->Grid->Cols() < 7)
         return;
-    const LoadedRecord rec = LoadRecord(maSV, true);
+    const QVector<studentlist::ListColumn> &cols = list->setColumns();
+    // The save has just read back the columns it keeps: the row is read
+    // again only for a shown column they lack.
+    const recordsave::Snapshot &stored = loaded();
+    LoadedRecord rec;
+    rec.found = !stored.isEmpty();
+    for (int k = 1; rec.found && k < cols.size(); ++k) {
+        const QString key = cols.at(k).key.toLower();
+        const auto it = stored.constFind(key);
+        if (it == stored.cend()) {
+            rec = LoadRecord(maSV, true);
+            break;
+        }
+        rec.fields.insert(key, *it);
+    }
     if (!rec.found)
         return;
     bmSheet *g = list->Grid;
@@ -265,7 +279,6 @@ void StudentRecordForm::listRowSaved(const QString &maSV)
         g->SetCell(r, 1, QString::number(r));
         g->SetCell(r, 2, maSV);
     }
-    const QVector<studentlist::ListColumn> &cols = list->setColumns();
     for (int j = 3; j <= g->Cols() - 5 && j - 2 < cols.size(); ++j) {
         const studentlist::ListColumn &c = cols.at(j - 2);
         const db::Value v(rec.field(c.key));
