@@ -52,23 +52,29 @@ struct Scope {
     QStringList only;     // Section, Term: narrowed to these of its students when not empty
 };
 
+// Whether rows are read with the order money is given in: only a student's
+// whole enrolments are walked by it; charges alone need no order, and
+// numbering rows a condition picks from all of the table makes SQLite walk
+// the whole table in student order instead of finding the rows it wants.
+enum class Order { Unused, Numbered };
+
 // The enrolments a condition on B (SinhvienLopHP) and A (LopHP) selects,
 // with what the engine needs of each.
-QVector<Enrolment> loadRows(const QString &where, const db::Params &p)
+QVector<Enrolment> loadRows(const QString &where, const db::Params &p, Order order)
 {
     QVector<Enrolment> rows;
     gConnection.forEach(
         // The order money is given in, numbered by the database: term, then
         // payment order, then registration time, a Null first, the section
         // code last; no date is read.
-        QStringLiteral("SELECT B.MaSV, B.MaLHP, A.MaHK, A.Tonghocphi, T.Miengiam, "
-                       "row_number() OVER (PARTITION BY B.MaSV ORDER BY A.MaHK NULLS FIRST, B.TTHP NULLS FIRST, "
-                       "B.Thoidiem NULLS FIRST, B.MaLHP), B.Hocphi, "
+        QStringLiteral("SELECT B.MaSV, B.MaLHP, A.MaHK, A.Tonghocphi, T.Miengiam, %2, B.Hocphi, "
                        "B.HocphiMiengiam, B.HocphiPhainop, B.HocphiDanop, B.HocphiConlai, A.MaLHP "
                        "FROM SinhvienLopHP B LEFT JOIN LopHP A ON A.MaLHP = B.MaLHP "
                        "LEFT JOIN TongketHK T ON T.MaSV = B.MaSV AND T.MaHK = substr(B.MaLHP, 1, 3) "
                        "WHERE %1")
-            .arg(where),
+            .arg(where, order == Order::Numbered ? QStringLiteral("row_number() OVER (PARTITION BY B.MaSV ORDER BY A.MaHK NULLS FIRST, "
+                                                                  "B.TTHP NULLS FIRST, B.Thoidiem NULLS FIRST, B.MaLHP)")
+                                                 : QStringLiteral("0")),
         p, [&](const QSqlQuery &q) {
             Enrolment e;
             e.maSV = q.value(0).toString();
@@ -256,7 +262,7 @@ QStringList studentsToSettle(const Scope &scope, bool charges, bool allocation)
     if (charges) {
         db::Params p;
         const QString where = chargedIn(scope, p);
-        for (Enrolment &e : loadRows(where, p)) {
+        for (Enrolment &e : loadRows(where, p, Order::Unused)) {
             const qint64 before = e.danop.value_or(0);
             charge(e);
             heldBefore[e.maSV.toUpper()] += e.danop.value_or(0) - before;
@@ -320,7 +326,7 @@ void settle(const Scope &scope, bool charges, bool allocation, const QString &pr
         // charged, and only what they paid is read besides.
         const QHash<QString, qint64> paid = paidBy(students);
         db::Params p;
-        rows = loadRows(db::codelist::inOne(gConnection, QStringLiteral("B.MaSV"), students, p), p);
+        rows = loadRows(db::codelist::inOne(gConnection, QStringLiteral("B.MaSV"), students, p), p, Order::Numbered);
         QHash<QString, QVector<Enrolment *>> byStudent;
         int charged = 0;
         for (Enrolment &e : rows) {
@@ -340,7 +346,7 @@ void settle(const Scope &scope, bool charges, bool allocation, const QString &pr
     }
     if (charges) {
         db::Params p;
-        rows = loadRows(chargedIn(scope, p), p);
+        rows = loadRows(chargedIn(scope, p), p, Order::Unused);
     }
     int charged = 0;
     for (Enrolment &e : rows) {
@@ -366,7 +372,7 @@ void settle(const Scope &scope, bool charges, bool allocation, const QString &pr
             // Their enrolments read whole, in the order money is given; a
             // charged one among them is charged again from what is stored.
             db::Params p;
-            QVector<Enrolment> whole = loadRows(db::codelist::inOne(gConnection, QStringLiteral("B.MaSV"), walked, p), p);
+            QVector<Enrolment> whole = loadRows(db::codelist::inOne(gConnection, QStringLiteral("B.MaSV"), walked, p), p, Order::Numbered);
             QHash<QString, QVector<Enrolment *>> byStudent;
             for (Enrolment &e : whole) {
                 if (charges && chargedBy(scope, e))

@@ -172,7 +172,7 @@ void termAveragesOfClasses(const QStringList &classes, const QString &maHK, cons
     const QString target = averageColumn(c);
     db::Params p;
     const QString students = studentsOf(classes, p);
-    const db::WritePlan plan{QStringLiteral("term averages"), {{QStringLiteral("TongketHK"), students, p}}, {db::gradesOf(students, p)}, {}};
+    const db::WritePlan plan{QStringLiteral("term averages"), {{QStringLiteral("TongketHK"), students, p}}, {db::gradesOf(gConnection, students, p)}, {}};
     QVector<StudentRecord> loaded;
     db::lockedWrite(
         gConnection, plan, [&] { loaded = grades::loadClasses(classes, kAverageParts); },
@@ -212,7 +212,7 @@ void cumulativeAveragesOfClasses(const QStringList &classes, const QString &maHK
     db::Params p;
     const QString students = studentsOf(classes, p);
     const db::WritePlan plan{QStringLiteral("cumulative averages"), {{QStringLiteral("TongketHK"), students, p}},
-                             {db::gradesOf(students, p)}, {}};
+                             {db::gradesOf(gConnection, students, p)}, {}};
     db::lockedWrite(gConnection, plan, compute, [&] {
         db::insertMissing(gConnection, QStringLiteral("TongketHK"), {QStringLiteral("MaSV"), QStringLiteral("MaHK")}, created);
         figures.flush();

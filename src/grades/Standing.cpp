@@ -136,7 +136,7 @@ void reviewStanding(const QStringList &classes, const QStringList &terms, QVecto
     const QString in = db::codelist::in(gConnection, QStringLiteral("MaL"), classes, p);
     const QString ofClasses = QStringLiteral("SELECT MaSV FROM Sinhvien WHERE %1").arg(in);
     const db::WritePlan plan{
-        QStringLiteral("standing review"), {{QStringLiteral("TongketHK"), ofClasses, p}}, {db::gradesOf(ofClasses, p)}, {}};
+        QStringLiteral("standing review"), {{QStringLiteral("TongketHK"), ofClasses, p}}, {db::gradesOf(gConnection, ofClasses, p)}, {}};
     QVector<StudentRecord> students;
     TermRowWriter writer;
     const auto review = [&] {

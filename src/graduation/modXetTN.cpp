@@ -455,7 +455,7 @@ QVector<StudentReview> reviewClass(const Requirements &req, const QList<int> &st
         const QString students = QStringLiteral("SELECT A.MaSV FROM Sinhvien A JOIN Lop B ON A.MaL = B.MaL WHERE %1 AND %2 AND %3")
                                      .arg(ofClass, cn, status);
         const db::WritePlan plan{
-            QStringLiteral("graduation review figures"), {{QStringLiteral("Sinhvien"), students, p}}, {db::gradesOf(students, p)}, {}};
+            QStringLiteral("graduation review figures"), {{QStringLiteral("Sinhvien"), students, p}}, {db::gradesOf(gConnection, students, p)}, {}};
         db::lockedWrite(gConnection, plan, recheck, [&] {
             // The changed figures are written together, in one statement.
             db::RowUpdate update(gConnection, QStringLiteral("Sinhvien"), {QStringLiteral("MaSV")},

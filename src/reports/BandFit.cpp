@@ -5,7 +5,6 @@
 #include "reports/TextFit.h"
 #include "shared/Globals.h"
 
-#include <QRegularExpression>
 #include <algorithm>
 #include <cmath>
 #include <map>
@@ -328,14 +327,42 @@ static void keepInsideFrames(BandContent &b)
 
 namespace {
 
-// True for a text with a code among its words (a class or section code:
-// capitals and digits, five or more, a comma or semicolon after it at most).
+// True for a word that is a code (a class or section code: capitals and
+// digits, five or more, both kinds, a comma or semicolon after it at most).
+bool isCode(QStringView word)
+{
+    if (word.endsWith(QLatin1Char(',')) || word.endsWith(QLatin1Char(';')))
+        word.chop(1);
+    if (word.size() < 5)
+        return false;
+    bool letter = false, digit = false;
+    for (const QChar ch : word) {
+        const char16_t u = ch.unicode();
+        if (u >= u'A' && u <= u'Z')
+            letter = true;
+        else if (u >= u'0' && u <= u'9')
+            digit = true;
+        else
+            return false;
+    }
+    return letter && digit;
+}
+
+// True for a text with a code among its words. Read by hand: every label of
+// every band is asked, and a pattern per call costs more than the layout.
 bool holdsCode(const QString &text)
 {
-    static const QRegularExpression code(QStringLiteral("^(?=[A-Z0-9]*[A-Z])(?=[A-Z0-9]*\\d)[A-Z0-9]{5,}[,;]?$"));
-    for (const QString &word : text.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts))
-        if (code.match(word).hasMatch())
+    const qsizetype n = text.size();
+    for (qsizetype i = 0; i < n;) {
+        while (i < n && text.at(i).isSpace())
+            ++i;
+        qsizetype end = i;
+        while (end < n && !text.at(end).isSpace())
+            ++end;
+        if (end > i && isCode(QStringView(text).mid(i, end - i)))
             return true;
+        i = end;
+    }
     return false;
 }
 

@@ -20,11 +20,15 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPrinter>
+#include <QRawFont>
 #include <algorithm>
 #include <array>
 #include <tuple>
 #include <vector>
 #include <cmath>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 #include <mutex>
 #include <stdexcept>
 
@@ -68,12 +72,17 @@ QPen rulePen(const Line &l)
     return pen;
 }
 
-// The label borders and the rules of a page's whole bands, drawn after the
-// texts: the PDF writer then sets each pen once and writes each pen's lines
-// as one path, not a pen and a path per line between the texts, and a
-// border two cells share is drawn once. A filled label is painted over what
-// was drawn before it, as it would be in the order the band gives.
-class PageBorders {
+} // namespace
+
+// The label borders, the rules and the texts of a page's whole bands, drawn
+// at the page's end: the PDF writer then sets each pen once and writes each
+// pen's lines as one path, not a pen and a path per line between the texts,
+// a border two cells share is drawn once, and the texts of one font and
+// colour go out as one run of glyphs, not a text object per label. A filled
+// label, an image or a rectangle is painted over what was drawn before it,
+// as it would be in the order the band gives. Kept for a whole document, so
+// its pages reuse the buffers.
+class PageBatch {
 public:
     // Where the band being painted lies on the page.
     void setOrigin(const QPointF &origin) { m_origin = origin; }
@@ -82,10 +91,25 @@ public:
         m_rules.push_back({l.color.rgba(), std::max(1, l.thickness), l.lineStyle, &l,
                            QLineF(QPointF(l.x1, l.y1) + m_origin, QPointF(l.x2, l.y2) + m_origin)});
     }
+    // A line of text's glyphs, placed at a point of the band.
+    void addText(const QGlyphRun &run, const QPointF &at, QRgb color)
+    {
+        const QRawFont font = run.rawFont();
+        auto kept = std::find_if(m_texts.begin(), m_texts.end(),
+                                 [&](const Glyphs &g) { return g.color == color && g.font == font; });
+        if (kept == m_texts.end())
+            kept = m_texts.insert(m_texts.end(), Glyphs{font, color, {}, {}});
+        const QPointF origin = at + m_origin;
+        kept->indexes.append(run.glyphIndexes());
+        const QList<QPointF> positions = run.positions();
+        kept->positions.reserve(kept->positions.size() + positions.size());
+        for (const QPointF &g : positions)
+            kept->positions.append(g + origin);
+    }
     // Draws what was kept so far, the painter placed at the band's origin.
     void flush(QPainter &p)
     {
-        if (m_lines.empty() && m_rules.empty())
+        if (m_lines.empty() && m_rules.empty() && !hasTexts())
             return;
         const QTransform band = p.worldTransform();
         p.translate(-m_origin.x(), -m_origin.y());
@@ -104,6 +128,22 @@ public:
     }
     void draw(QPainter &p)
     {
+        for (Glyphs &g : m_texts) {
+            if (g.indexes.isEmpty())
+                continue;
+            {
+                QGlyphRun run;
+                run.setRawFont(g.font);
+                run.setGlyphIndexes(g.indexes);
+                run.setPositions(g.positions);
+                if (p.pen().color().rgba() != g.color || p.pen().style() != Qt::SolidLine)
+                    p.setPen(QColor::fromRgba(g.color));
+                p.drawGlyphRun(QPointF(), run);
+            }
+            // Emptied, not freed: the next page fills them again.
+            g.indexes.clear();
+            g.positions.clear();
+        }
         std::stable_sort(m_lines.begin(), m_lines.end(),
                          [](const Stroke &x, const Stroke &y) { return std::tie(x.kind, x.key) < std::tie(y.kind, y.key); });
         QVector<QLineF> lines;
@@ -134,6 +174,17 @@ public:
     }
 
 private:
+    bool hasTexts() const
+    {
+        return std::any_of(m_texts.begin(), m_texts.end(), [](const Glyphs &g) { return !g.indexes.isEmpty(); });
+    }
+    struct Glyphs {
+        QRawFont font;
+        QRgb color;
+        QList<quint32> indexes;
+        QList<QPointF> positions; // on the page
+    };
+    std::vector<Glyphs> m_texts;
     struct Rule {
         QRgb rgba;
         int thickness;
@@ -151,7 +202,9 @@ private:
     std::vector<Stroke> m_lines;
 };
 
-void drawBorder(QPainter &p, int style, const QPointF &a, const QPointF &b, PageBorders *later)
+namespace {
+
+void drawBorder(QPainter &p, int style, const QPointF &a, const QPointF &b, PageBatch *later)
 {
     if (style == BorderNone)
         return;
@@ -165,39 +218,54 @@ void drawBorder(QPainter &p, int style, const QPointF &a, const QPointF &b, Page
 
 // Lines of text as drawText(box, flags) draws them: each line's top rounded
 // up to a whole unit below the previous one and its leading, the block
-// aligned in the box, each line aligned by its own advance.
-void drawShaped(QPainter &p, const FontEntry &fe, const QStringList &lines, const QRectF &box, int flags)
+// aligned in the box, each line aligned by its own advance. With a batch,
+// the glyphs go to it in the pen's colour instead of the painter.
+void drawShaped(QPainter &p, const FontEntry &fe, const QString *lines, qsizetype count, const QRectF &box, int flags,
+                PageBatch *batch)
 {
+    const auto place = [&](const ShapedLine &s, qreal y) {
+        const qreal x = flags & Qt::AlignRight     ? box.right() - s.advance
+                        : flags & Qt::AlignHCenter ? box.left() + (box.width() - s.advance) / 2
+                                                   : box.left();
+        for (const QGlyphRun &run : s.runs) {
+            if (batch && run.flags() == QGlyphRun::GlyphRunFlags())
+                batch->addText(run, QPointF(x, y), p.pen().color().rgba());
+            else
+                p.drawGlyphRun(QPointF(x, y), run);
+        }
+    };
+    const auto top = [&](qreal height) {
+        return flags & Qt::AlignBottom    ? box.bottom() - height
+               : flags & Qt::AlignVCenter ? box.top() + (box.height() - height) / 2
+                                          : box.top();
+    };
+    if (count == 1) {
+        const ShapedLine &s = fe.shaped(lines[0]);
+        place(s, top(s.height));
+        return;
+    }
     // Copies: the cache may grow or be emptied while the lines are shaped.
     QVarLengthArray<ShapedLine, 4> shaped;
     QVarLengthArray<qreal, 4> tops;
     const qreal leading = fe.metrics.leading();
     qreal height = -leading;
-    for (const QString &line : lines) {
-        shaped.append(fe.shaped(line));
+    for (qsizetype i = 0; i < count; ++i) {
+        shaped.append(fe.shaped(lines[i]));
         height = std::ceil(height + leading);
         tops.append(height);
         height += shaped.back().height;
     }
-    const qreal y = flags & Qt::AlignBottom    ? box.bottom() - height
-                    : flags & Qt::AlignVCenter ? box.top() + (box.height() - height) / 2
-                                               : box.top();
-    for (qsizetype i = 0; i < shaped.size(); ++i) {
-        const ShapedLine &s = shaped.at(i);
-        const qreal x = flags & Qt::AlignRight     ? box.right() - s.advance
-                        : flags & Qt::AlignHCenter ? box.left() + (box.width() - s.advance) / 2
-                                                   : box.left();
-        for (const QGlyphRun &run : s.runs)
-            p.drawGlyphRun(QPointF(x, y + tops.at(i)), run);
-    }
+    const qreal y = top(height);
+    for (qsizetype i = 0; i < shaped.size(); ++i)
+        place(shaped.at(i), y + tops.at(i));
 }
 
-void paintLabel(QPainter &p, const Label &l, PageBorders *borders)
+void paintLabel(QPainter &p, const Label &l, PageBatch *batch)
 {
     const QRectF r(l.left, l.top, l.width, l.height);
     if (l.opaque) {
-        if (borders)
-            borders->flush(p);
+        if (batch)
+            batch->flush(p);
         p.fillRect(r, l.backColor);
     }
     if (!l.caption.isEmpty() && l.width > 0 && l.height > 0) {
@@ -238,7 +306,10 @@ void paintLabel(QPainter &p, const Label &l, PageBorders *borders)
         if (!clip && !turned && !fe.font.underline() && p.paintEngine()->type() == QPaintEngine::Pdf) {
             if (p.pen().color() != l.foreColor || p.pen().style() != Qt::SolidLine)
                 p.setPen(l.foreColor);
-            drawShaped(p, fe, oneLine ? QStringList{caption} : lines, text, flags);
+            if (oneLine)
+                drawShaped(p, fe, &caption, 1, text, flags, batch);
+            else
+                drawShaped(p, fe, lines.constData(), lines.size(), text, flags, batch);
         } else {
             const bool save = turned || clip;
             if (save) {
@@ -259,13 +330,13 @@ void paintLabel(QPainter &p, const Label &l, PageBorders *borders)
                 p.restore();
         }
     }
-    drawBorder(p, l.borderTop, r.topLeft(), r.topRight(), borders);
-    drawBorder(p, l.borderBottom, r.bottomLeft(), r.bottomRight(), borders);
-    drawBorder(p, l.borderLeft, r.topLeft(), r.bottomLeft(), borders);
-    drawBorder(p, l.borderRight, r.topRight(), r.bottomRight(), borders);
+    drawBorder(p, l.borderTop, r.topLeft(), r.topRight(), batch);
+    drawBorder(p, l.borderBottom, r.bottomLeft(), r.bottomRight(), batch);
+    drawBorder(p, l.borderLeft, r.topLeft(), r.bottomLeft(), batch);
+    drawBorder(p, l.borderRight, r.topRight(), r.bottomRight(), batch);
 }
 
-void paintLine(QPainter &p, const Line &l, PageBorders *later)
+void paintLine(QPainter &p, const Line &l, PageBatch *later)
 {
     if (later) {
         later->addRule(l);
@@ -331,21 +402,21 @@ void paintBarcode(QPainter &p, const Barcode &b)
     }
 }
 
-void paintControl(QPainter &p, const Control &c, PageBorders *borders = nullptr)
+void paintControl(QPainter &p, const Control &c, PageBatch *batch = nullptr)
 {
     switch (c.type()) {
     case ControlType::Label:
-        paintLabel(p, static_cast<const Label &>(c), borders);
+        paintLabel(p, static_cast<const Label &>(c), batch);
         break;
     case ControlType::Line:
-        paintLine(p, static_cast<const Line &>(c), borders);
+        paintLine(p, static_cast<const Line &>(c), batch);
         break;
     case ControlType::Image:
     case ControlType::Rectangle:
     case ControlType::Barcode:
         // They may cover what was drawn before them.
-        if (borders)
-            borders->flush(p);
+        if (batch)
+            batch->flush(p);
         if (c.type() == ControlType::Image)
             paintImage(p, static_cast<const Image &>(c));
         else if (c.type() == ControlType::Rectangle)
@@ -445,11 +516,16 @@ QPageLayout pageLayoutOf(const Page &page, bool exact)
 
 void paintPage(QPainter &painter, const Page &page)
 {
+    PageBatch batch;
+    paintPage(painter, page, batch);
+}
+
+void paintPage(QPainter &painter, const Page &page, PageBatch &batch)
+{
     ensureReportFonts();
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::TextAntialiasing);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    PageBorders borders;
     for (const PlacedBand &b : page.bands) {
         // Cut bands show only their slice; whole bands may reach into the margins.
         const bool cut = b.sliceTop > 0 || b.height < b.content->height;
@@ -473,21 +549,42 @@ void paintPage(QPainter &painter, const Page &page)
                     paintControl(painter, c);
             }
         } else {
-            borders.setOrigin(QPointF(b.x, b.y - b.sliceTop));
+            batch.setOrigin(QPointF(b.x, b.y - b.sliceTop));
             for (const auto &c : b.content->controls)
-                paintControl(painter, *c, &borders);
+                paintControl(painter, *c, &batch);
         }
         if (cut)
             painter.restore();
         else
             painter.setWorldTransform(origin);
     }
-    borders.draw(painter);
+    batch.draw(painter);
 }
 
-PdfSink::PdfSink(const QString &path, const QString &title)
-    : m_path(path), m_file(std::make_unique<filewrite::Writer>(path)), m_writer(std::make_unique<QPdfWriter>(m_file->device()))
+namespace {
+
+// Qt's PDF writer compresses each page through two buffers of 10 MB, taken
+// and given back for every page; glibc's heap would hand them back to the
+// system at once and fault them in again on the next page. The heap keeps
+// them instead, as it keeps any other block it will be asked for again.
+void keepPageBuffers()
 {
+#ifdef __GLIBC__
+    static std::once_flag once;
+    std::call_once(once, [] {
+        mallopt(M_MMAP_THRESHOLD, 32 << 20);
+        mallopt(M_TRIM_THRESHOLD, 64 << 20);
+    });
+#endif
+}
+
+} // namespace
+
+PdfSink::PdfSink(const QString &path, const QString &title)
+    : m_path(path), m_file(std::make_unique<filewrite::Writer>(path)), m_writer(std::make_unique<QPdfWriter>(m_file->device())),
+      m_batch(std::make_unique<PageBatch>())
+{
+    keepPageBuffers();
     m_writer->setCreator(QStringLiteral("Cadmostel"));
     m_writer->setTitle(title);
     m_writer->setResolution(1440);
@@ -523,7 +620,7 @@ void PdfSink::pageDone(Page &&page)
     const qreal sx = m_writer->width() / qreal(page.width);
     m_painter->save();
     m_painter->scale(sx, sx);
-    paintPage(*m_painter, page);
+    paintPage(*m_painter, page, *m_batch);
     m_painter->restore();
     ++m_pages;
 }
@@ -811,12 +908,13 @@ void printPages(const QVector<Page> &pages, QPrinter &printer)
     if (!p.begin(&printer))
         throw failure(QStringLiteral("Không in được báo cáo."));
     const qreal scale = printer.resolution() / 1440.0;
+    PageBatch batch;
     for (int i = 0; i < pages.size(); ++i) {
         if (i > 0)
             printer.newPage();
         p.save();
         p.scale(scale, scale);
-        paintPage(p, pages.at(i));
+        paintPage(p, pages.at(i), batch);
         p.restore();
     }
     p.end();

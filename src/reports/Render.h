@@ -36,6 +36,10 @@ float drawnFontSize(const Label &l);
 
 // Paints a page; the painter's coordinates must be twips from the paper's corner.
 void paintPage(QPainter &painter, const Page &page);
+// What a page's painting keeps to draw at its end; one for the pages of a
+// document lets them reuse its buffers.
+class PageBatch;
+void paintPage(QPainter &painter, const Page &page, PageBatch &batch);
 
 // Writes pages to a PDF file as they come, so long reports need not be kept.
 class PdfSink : public PageSink {
@@ -54,6 +58,7 @@ private:
     std::unique_ptr<filewrite::Writer> m_file;
     std::unique_ptr<QPdfWriter> m_writer;
     std::unique_ptr<QPainter> m_painter;
+    std::unique_ptr<PageBatch> m_batch;
     int m_pages = 0;
 };
 

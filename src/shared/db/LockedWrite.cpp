@@ -130,10 +130,15 @@ void takeLocks(Connection &c, const WritePlan &plan, bool first)
 
 } // namespace
 
-TableRows gradesOf(const QString &studentsQuery, const Params &params)
+TableRows gradesOf(Connection &c, const QString &studentsQuery, const Params &params)
 {
-    return {QStringLiteral("SinhvienLopHP"), QStringLiteral("SELECT MaLHP FROM SinhvienLopHP WHERE MaSV IN (%1)").arg(studentsQuery),
-            params, dialect::RowLock::Read};
+    // PostgreSQL finds the students first and their enrolments by its index:
+    // joined, it hashes every enrolment's case-blind code to match a few
+    // hundred students, for the turn and again for the lock.
+    const QString students = c.isPostgres() ? QStringLiteral("MaSV = ANY(ARRAY(%1))").arg(studentsQuery)
+                                            : QStringLiteral("MaSV IN (%1)").arg(studentsQuery);
+    return {QStringLiteral("SinhvienLopHP"), QStringLiteral("SELECT MaLHP FROM SinhvienLopHP WHERE %1").arg(students), params,
+            dialect::RowLock::Read};
 }
 
 TableRows gradesOf(Connection &c, const QStringList &students)

@@ -53,7 +53,7 @@ struct WritePlan {
 // The grades figures of these students are computed from: the sections of
 // their enrolments, held shared (other figures may read them at once, a
 // grade save waits). studentsQuery gives the students' codes.
-TableRows gradesOf(const QString &studentsQuery, const Params &params);
+TableRows gradesOf(Connection &c, const QString &studentsQuery, const Params &params);
 TableRows gradesOf(Connection &c, const QStringList &students);
 
 // The rows a change of a key sets off through the schema's cascades (keys
