@@ -21,8 +21,6 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include <optional>
-
 namespace {
 
 QColor entryColumnColour(const gradeentry::Column &c)
@@ -251,12 +249,7 @@ void frmNhapdiem::LoadDiemLHP()
 
 void frmNhapdiem::showSheet(bool reread)
 {
-    // A window not shown yet (its first load) takes no input and shows nothing
-    // to hold back: it gets its rights once filled, without the waiting notice.
-    const bool shown = isVisible();
-    std::optional<listwin::BusyScope> busy;
-    if (shown)
-        busy.emplace([this](bool on) { SetBusy(on); });
+    listwin::BusyScope busy([this](bool on) { SetBusy(on); });
     m_filling = true;
     Grid->setRedraw(false);
     Grid->ClearRows();
@@ -282,8 +275,6 @@ void frmNhapdiem::showSheet(bool reread)
     Grid->setRedraw(true);
     m_filling = false;
     Grid->MarkLoaded();
-    if (!shown)
-        SetRight();
 }
 
 void frmNhapdiem::TinhDiemHP(int row)
