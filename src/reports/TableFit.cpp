@@ -3,6 +3,8 @@
 #include "reports/TextFit.h"
 
 #include <algorithm>
+#include <atomic>
+#include <map>
 #include <cmath>
 
 namespace report {
@@ -181,7 +183,10 @@ bool measured(const Label &l)
 // and its text's width at its own size.
 ColumnNeed columnNeed(const Label &l, float need, bool printed)
 {
-    ColumnNeed c{l.left, l.left + l.width, need, 0};
+    ColumnNeed c{};
+    c.lo = l.left;
+    c.hi = l.left + l.width;
+    c.need = need;
     if (!measured(l))
         return c;
     c.heading = l.breakWords;
@@ -192,6 +197,8 @@ ColumnNeed columnNeed(const Label &l, float need, bool printed)
         return c;
     }
     c.least = needOf(l, true, printed);
+    if (printed && l.angle == 0 && !QStringView(l.caption).trimmed().isEmpty())
+        c.cell = std::make_shared<const Label>(l);
     if (l.breakWords)
         c.broken = needOf(l, true, printed, true);
     const QString &text = QStringView(l.caption).trimmed().isEmpty() ? l.values : l.caption;
@@ -290,6 +297,175 @@ bool giveToWrapping(QVector<float> &w, const QVector<float> &edges, const QVecto
     }
     w = out;
     return true;
+}
+
+// The clearance a row grown for its lines takes above and below them (as the band's fit gives it).
+constexpr float kRowClear = 20;
+
+// A printed table that wraps its values takes rows of many lines: its
+// columns then share the width so the sum of its rows' heights (each the
+// lines of its tallest cell) is least. Width moves in steps from the column
+// whose loss adds least height to the one whose gain saves most, while each
+// keeps `floor` (codes, dates and words whole, codes at the column's one
+// size) and the one line of a value it prints on one line, a text over
+// several columns keeps its room, and a column with a cell for the hand
+// keeps its width; each round takes the move that saves most, and it stops
+// when no move lowers the sum.
+// False when nothing moves.
+bool shareByRows(QVector<float> &w, const QVector<float> &edges, const QVector<ColumnNeed> &needs, const QVector<float> &floor,
+                 float even)
+{
+    const int n = int(w.size());
+    const auto edgeAt = [&](float x) {
+        const auto k = std::lower_bound(edges.begin(), edges.end(), x - 1.0f) - edges.begin();
+        return k <= n && std::abs(edges[k] - x) <= 1 ? int(k) : -1;
+    };
+    struct Cell {
+        Label label;
+        int row;
+    };
+    std::vector<std::vector<Cell>> cells(n);
+    QVector<bool> fixed(n, false);
+    struct Span {
+        int from, to;
+        float keep;
+    };
+    std::vector<Span> spans;
+    std::map<int, int> rowIndex;
+    QVector<float> keepLine = floor;
+    for (const ColumnNeed &c : needs) {
+        const int a = edgeAt(c.lo), b = edgeAt(c.hi);
+        if (a < 0 || b <= a)
+            continue;
+        if (b > a + 1) {
+            float before = 0;
+            for (int k = a; k < b; ++k)
+                before += w[k];
+            spans.push_back({a, b, std::min(before, c.least > 0 ? c.least : c.need)});
+            continue;
+        }
+        if (c.across > 0 || (c.cell && c.cell->writeIn > 0))
+            fixed[a] = true;
+        // A value the column prints on one line keeps its line: only room beyond it moves.
+        if (c.line > 0 && !c.heading) {
+            const float f = c.size > 0 ? std::max(even, std::min(c.size, kMinFontSize) / c.size) : even;
+            const float line = c.line * f * 1.03f + 2 * std::max(c.pad * even, std::min(c.pad, kMinPad)) + 1 + kTol;
+            keepLine[a] = std::max(keepLine[a], std::min(line, w[a]));
+        }
+        if (!c.cell || c.row < 0)
+            continue;
+        Label l = *c.cell;
+        l.fontSize = std::max(l.fontSize * std::min(even, 1.0f), std::min(l.fontSize, kMinFontSize));
+        l.padding = std::max(l.padding * std::min(even, 1.0f), std::min(l.padding, kMinPad));
+        const auto [it, added] = rowIndex.emplace(c.row, int(rowIndex.size()));
+        cells[a].push_back({std::move(l), it->second});
+    }
+    const int rows = int(rowIndex.size());
+    if (rows == 0)
+        return false;
+    // A cell's height at a width of its column, kept per column and width.
+    std::vector<std::map<int, std::vector<float>>> cache(n);
+    const auto heights = [&](int k, float width) -> const std::vector<float> & {
+        auto &slot = cache[k][int(std::lround(width))];
+        if (slot.empty() && !cells[k].empty()) {
+            slot.reserve(cells[k].size());
+            for (Cell &c : cells[k]) {
+                c.label.width = width;
+                const FontEntry &fe = fontOf(c.label);
+                const bool one = !c.label.wordWrap || fe.advance(c.label.caption) <= lineRoom(c.label);
+                const int lines = one ? int(c.label.caption.count(QLatin1Char('\n'))) + 1 : int(captionLines(c.label, fe, lineRoom(c.label)).size());
+                // A row as designed holds its lines until they pass its height; then it grows with some clearance.
+                const float h = float(linesHeight(fe.metrics, lines));
+                slot.push_back(h > c.label.height + 1 ? h + 2 * kRowClear : c.label.height);
+            }
+        }
+        return slot;
+    };
+    // Each row's height per column, and the sum of the rows' tallest cells.
+    std::vector<float> grid(size_t(rows) * n, 0);
+    const auto fill = [&](int k, float width) {
+        const auto &h = heights(k, width);
+        for (size_t i = 0; i < cells[k].size(); ++i) {
+            float &g = grid[size_t(cells[k][i].row) * n + k];
+            g = std::max(g, h[i]);
+        }
+    };
+    for (int k = 0; k < n; ++k)
+        fill(k, w[k]);
+    // The sum with columns g and l at other widths.
+    std::vector<float> colG(rows), colL(rows);
+    const auto column = [&](int k, float width, std::vector<float> &out) {
+        std::fill(out.begin(), out.end(), 0.0f);
+        const auto &h = heights(k, width);
+        for (size_t i = 0; i < cells[k].size(); ++i)
+            out[cells[k][i].row] = std::max(out[cells[k][i].row], h[i]);
+    };
+    const auto sum = [&](int g, const std::vector<float> *hg, int l, const std::vector<float> *hl) {
+        double total = 0;
+        for (int r = 0; r < rows; ++r) {
+            float top = 0;
+            const float *row = &grid[size_t(r) * n];
+            for (int k = 0; k < n; ++k)
+                top = std::max(top, k == g ? (*hg)[r] : k == l ? (*hl)[r] : row[k]);
+            total += top;
+        }
+        return total;
+    };
+    const double start = sum(-1, nullptr, -1, nullptr);
+    double now = start;
+    const QVector<float> was = w;
+    const auto spansHold = [&](int g, int l, float d) {
+        for (const Span &sp : spans) {
+            float after = 0;
+            for (int k = sp.from; k < sp.to; ++k)
+                after += w[k] + (k == g ? d : k == l ? -d : 0);
+            if (after + kTol < sp.keep)
+                return false;
+        }
+        return true;
+    };
+    constexpr float kStep = 20; // twips
+    static constexpr int kSteps[] = {1, 2, 3, 4, 6, 8, 12, 16, 24, 32, 48, 64};
+    QVector<bool> moves(n);
+    for (int k = 0; k < n; ++k)
+        moves[k] = !fixed[k] && !cells[k].empty();
+    for (int round = 0; round < 200; ++round) {
+        double best = 0;
+        int bestG = -1, bestL = -1;
+        float bestD = 0;
+        for (int s : kSteps) {
+            const float d = s * kStep;
+            for (int g = 0; g < n; ++g) {
+                if (!moves[g])
+                    continue;
+                column(g, w[g] + d, colG);
+                if (sum(g, &colG, -1, nullptr) >= now - 0.5)
+                    continue; // nothing to gain in this column at this step
+                for (int l = 0; l < n; ++l) {
+                    if (l == g || !moves[l] || w[l] - d < keepLine[l] - 0.01f || !spansHold(g, l, d))
+                        continue;
+                    column(l, w[l] - d, colL);
+                    const double saved = now - sum(g, &colG, l, &colL);
+                    if (saved > best + 0.5) {
+                        best = saved;
+                        bestG = g;
+                        bestL = l;
+                        bestD = d;
+                    }
+                }
+            }
+        }
+        if (bestG < 0)
+            break;
+        w[bestG] += bestD;
+        w[bestL] -= bestD;
+        for (int r = 0; r < rows; ++r)
+            grid[size_t(r) * n + bestG] = grid[size_t(r) * n + bestL] = 0;
+        fill(bestG, w[bestG]);
+        fill(bestL, w[bestL]);
+        now -= best;
+    }
+    return now < start - 0.5;
 }
 
 // Column by column: each column keeps what its text needs, the others give
@@ -433,7 +609,9 @@ QVector<float> placeColumns(const QVector<float> &edges, const QVector<ColumnNee
             w[k] = width[k] * even;
     else
         w = widths(scaleLeft());
-    const bool settled = settle && giveToWrapping(w, edges, needs, need, even);
+    bool settled = settle && giveToWrapping(w, edges, needs, need, even);
+    if (settle && shareByRows(w, edges, needs, need, even))
+        settled = true;
     if (evenly && !settled)
         return {};
     QVector<float> placed(n + 1);
@@ -482,6 +660,9 @@ TableMap mapOver(float left, float right, QVector<float> edges, float printWidth
 void addNeeds(const std::vector<std::unique_ptr<Control>> &controls, const std::vector<Range> &rows, QVector<ColumnNeed> &needs,
               bool printed = false)
 {
+    // Rows of every band stand apart: each call numbers its own after the last.
+    static std::atomic<int> next{0};
+    const int base = printed ? next.fetch_add(int(rows.size()) + 1) : 0;
     for (const auto &c : controls) {
         if (!c->visible || c->type() != ControlType::Label || !framed(*c) || !inRows(*c, rows))
             continue;
@@ -489,8 +670,14 @@ void addNeeds(const std::vector<std::unique_ptr<Control>> &controls, const std::
         const float need = needOf(l, false, printed);
         // A heading turned a quarter needs no width for its length, but
         // keeps the thickness of its lines.
-        if (need > 0 || quarterTurned(l))
+        if (need > 0 || quarterTurned(l)) {
             needs.append(columnNeed(l, need, printed));
+            if (needs.last().cell) {
+                const Range y = yRange(l);
+                const auto r = std::partition_point(rows.begin(), rows.end(), [&](const Range &x) { return x.hi - kTol <= y.lo; });
+                needs.last().row = r == rows.end() ? -1 : base + int(r - rows.begin());
+            }
+        }
     }
 }
 

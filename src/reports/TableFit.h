@@ -41,6 +41,11 @@ struct ColumnNeed {
     // A heading (its long words may break): it wraps in its heading row
     // without making the table's rows taller.
     bool heading = false;
+    // In a table printed with its values: the cell itself (its text and
+    // font) and its row, so the columns can share the width by what the
+    // rows' heights cost; no cell for a table of values still to come.
+    std::shared_ptr<const Label> cell;
+    int row = -1;
 };
 
 // Where the table goes: x' = (x - from) * scale + to, over [left, right] as

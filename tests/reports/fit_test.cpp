@@ -806,6 +806,49 @@ TEST(Fit, AColumnWhoseWordsWouldWrapTakesTheRoomOthersSpareSoEnglishRowsKeepThei
     EXPECT_EQ(sheets.value(true), sheets.value(false));
 }
 
+// A printed table whose names wrap shares its width by what its rows'
+// heights cost: the notes column, empty in every row, gives its room beyond
+// its heading to the names, so they print on one line and the table takes
+// two sheets where sharing by one-line widths left them on two lines, on
+// three.
+TEST(Fit, APrintedTableSharesItsWidthByItsRowsHeightsAndSavesASheet)
+{
+    constexpr int kRows = 80, kMarks = 24;
+    Sheet r(kRows);
+    r.documentIdentity = {QStringLiteral("Lớp DH24KTPM01")};
+    float x = 0;
+    const auto column = [&](float w, const QString &heading) {
+        cell(r.pageHeader(), x, 0, w, 600, heading);
+        Label *l = cell(r.detail(), x, 0, w, 220);
+        x += w;
+        return l;
+    };
+    Label *number = column(500, QStringLiteral("Stt"));
+    Label *name = column(900, QStringLiteral("Họ và tên"));
+    QVector<Label *> marks;
+    for (int m = 0; m < kMarks; ++m)
+        marks << column(450, QStringLiteral("M%1").arg(m + 1));
+    column(1500, QStringLiteral("Ghi chú"));
+    const auto nameOf = [](int n) { return QStringLiteral("Nguyễn Thị Phương %1").arg(n); };
+    r.rowText = [&](int n) {
+        number->caption = QString::number(n);
+        name->caption = nameOf(n);
+        for (Label *m : std::as_const(marks))
+            m->caption = QStringLiteral("7.5");
+    };
+    const QVector<Page> pages = Layout(r).run();
+    EXPECT_EQ(pages.size(), 2);
+    int found = 0;
+    for (const Page &p : pages)
+        for (int n = 1; n <= kRows; ++n)
+            for (const PlacedControl &f : findLabels(p, nameOf(n))) {
+                ++found;
+                EXPECT_EQ(captionLines(static_cast<const Label &>(*f.control)).size(), 1) << nameOf(n).toStdString();
+            }
+    EXPECT_EQ(found, kRows);
+    EXPECT_TRUE(r.layoutFaults().empty()) << describeFaults(r.layoutFaults(), QStringLiteral("T")).join('\n').toStdString();
+}
+
 // Sixty columns of dates cannot print whole even on turned paper: the rows
 // print again for each group of columns, number, code and name on every part,
 // and every value is read whole from the PDF; a heading over all the dates
