@@ -749,6 +749,20 @@ private:
     QVector<Label *> m_keys, m_dates;
 };
 
+namespace {
+
+// A column of a test table: its heading in the page header, its cell in the
+// detail band at x, which moves past it.
+Label *headedColumn(Sheet &r, float &x, float w, const QString &heading, float rowHeight)
+{
+    cell(r.pageHeader(), x, 0, w, 600, heading);
+    Label *l = cell(r.detail(), x, 0, w, rowHeight);
+    x += w;
+    return l;
+}
+
+} // namespace
+
 // A scaled table's spare room goes to the column whose words would wrap: the
 // English classification ("Fairly good") keeps its rows one line high as the
 // Vietnamese ("Khá") does, on as many sheets, and the columns that give it
@@ -767,12 +781,7 @@ TEST(Fit, AColumnWhoseWordsWouldWrapTakesTheRoomOthersSpareSoEnglishRowsKeepThei
         Sheet r(kRows);
         r.documentIdentity = {QStringLiteral("Lớp DH24KTPM01")};
         float x = 0;
-        const auto column = [&](float w, const QString &heading) {
-            cell(r.pageHeader(), x, 0, w, 600, heading);
-            Label *l = cell(r.detail(), x, 0, w, 300);
-            x += w;
-            return l;
-        };
+        const auto column = [&](float w, const QString &heading) { return headedColumn(r, x, w, heading, 300); };
         Label *number = column(500, QStringLiteral("Stt"));
         Label *name = column(2600, QStringLiteral("Họ và tên"));
         QVector<Label *> marks;
@@ -817,12 +826,7 @@ TEST(Fit, APrintedTableSharesItsWidthByItsRowsHeightsAndSavesASheet)
     Sheet r(kRows);
     r.documentIdentity = {QStringLiteral("Lớp DH24KTPM01")};
     float x = 0;
-    const auto column = [&](float w, const QString &heading) {
-        cell(r.pageHeader(), x, 0, w, 600, heading);
-        Label *l = cell(r.detail(), x, 0, w, 220);
-        x += w;
-        return l;
-    };
+    const auto column = [&](float w, const QString &heading) { return headedColumn(r, x, w, heading, 220); };
     Label *number = column(500, QStringLiteral("Stt"));
     Label *name = column(900, QStringLiteral("Họ và tên"));
     QVector<Label *> marks;
