@@ -292,11 +292,14 @@ SheetRows readRows(const Sheet &s)
 {
     SheetRows out;
     const QString a = QString::number(s.variant.attempt == 2 ? 2 : 1);
+    // The day of birth is shown and compared by its day: read as a day, it
+    // costs PostgreSQL's driver no time-zone lookup per student.
+    const QString born = db::dialect::dayValue(gConnection, QStringLiteral("A.Ngaysinh"));
     if (s.variant.byRoom) {
         out.students = gConnection.query(
-            QStringLiteral("SELECT A.MaSV, A.Maso, A.Holot, A.Ten, A.Ngaysinh, B.ThiL1, B.MaLHP FROM SinhvienLopHP B "
+            QStringLiteral("SELECT A.MaSV, A.Maso, A.Holot, A.Ten, %2, B.ThiL1, B.MaLHP FROM SinhvienLopHP B "
                            "JOIN Sinhvien A ON A.MaSV = B.MaSV WHERE B.MaPT%1 = ? ORDER BY B.TTPT%1, A.Ten, A.Holot, A.MaSV")
-                .arg(a),
+                .arg(a, born),
             {s.room});
         out.marks = gConnection.query(QStringLiteral("SELECT K.* FROM %1 K JOIN SinhvienLopHP B ON B.MaSV = K.MaSV AND "
                                                      "B.MaLHP = K.MaLHP WHERE B.MaPT%2 = ?")
@@ -305,9 +308,9 @@ SheetRows readRows(const Sheet &s)
         return out;
     }
     out.students = gConnection.query(
-        QStringLiteral("SELECT A.MaSV, A.Maso, A.Holot, A.Ten, A.Ngaysinh, B.ThiL1, B.MaLHP FROM SinhvienLopHP B "
+        QStringLiteral("SELECT A.MaSV, A.Maso, A.Holot, A.Ten, %2, B.ThiL1, B.MaLHP FROM SinhvienLopHP B "
                        "JOIN Sinhvien A ON A.MaSV = B.MaSV WHERE B.MaLHP = ?%1 ORDER BY B.TT, A.MaSV")
-            .arg(s.variant.attempt == 2 ? QStringLiteral(" AND B.ThiL2 = 1") : QString()),
+            .arg(s.variant.attempt == 2 ? QStringLiteral(" AND B.ThiL2 = 1") : QString(), born),
         {s.maLHP});
     out.marks = gConnection.query(QStringLiteral("SELECT * FROM %1 WHERE MaLHP = ?").arg(s.markTable()), {s.maLHP});
     return out;
@@ -351,7 +354,9 @@ void readSheet(Sheet &s)
                                        st.at(r, 4).variant());
         x.thiL1 = st.at(r, 5).isNull() ? -1 : int(st.at(r, 5).toInt() != 0);
         x.maLHP = st.at(r, 6).toString();
-        x.cells = cellsOf(s, rows.marks, by.value(keyOf(x), -1));
+        const int marks = by.value(keyOf(x), -1);
+        x.stored = marks >= 0;
+        x.cells = cellsOf(s, rows.marks, marks);
         x.loaded = x.cells;
         s.students << x;
     }
@@ -613,6 +618,7 @@ QStringList sectionsOf(const Sheet &s)
 struct Access {
     QSet<QString> writable; // upper-case section codes
     QStringList skipped;    // by room: sections left out, by name
+    QHash<QString, modDeclares::GradeSection> sections; // as locked, by upper-case code
 };
 
 // What a save or a delete of a sheet writes: its sections' marks, enrolments
@@ -638,21 +644,16 @@ db::WritePlan gradePlan(const Sheet &s, const QString &what)
 // Under the sections' and the formula's locks: the sections written still
 // name the formula the sheet was built from and it still holds what the
 // sheet read, else the grades the sheet computed are no longer the formula's.
-void requireFormulaAsRead(const Sheet &s, const QSet<QString> &writable)
+void requireFormulaAsRead(const Sheet &s, const Access &access)
 {
-    QStringList codes;
-    for (const QString &c : sectionsOf(s))
-        if (writable.contains(c.toUpper()))
-            codes << c;
     bool same = true;
-    if (!codes.isEmpty()) {
-        db::Params p;
-        const QString in = db::codelist::in(gConnection, QStringLiteral("MaLHP"), codes, p);
-        gConnection.forEach(QStringLiteral("SELECT %1 FROM LopHP WHERE %2")
-                                .arg(s.variant.kind == 2 ? QStringLiteral("MaCT2") : QStringLiteral("MaCT1"), in),
-                            p, [&](const QSqlQuery &q) {
-                                same = same && db::Value(q.value(0)).toString().trimmed().compare(s.formula.trimmed(), Qt::CaseInsensitive) == 0;
-                            });
+    // The sections' formulas as read with their lock.
+    for (const QString &c : sectionsOf(s)) {
+        const auto it = access.sections.constFind(c.toUpper());
+        if (!access.writable.contains(c.toUpper()) || it == access.sections.constEnd())
+            continue;
+        const QString formula = s.variant.kind == 2 ? it->formula2 : it->formula1;
+        same = same && formula.trimmed().compare(s.formula.trimmed(), Qt::CaseInsensitive) == 0;
     }
     if (same && detailsText(s.variant.kind, formulaDetails(s.variant.kind, s.formula)) == s.formulaRead)
         return;
@@ -692,6 +693,7 @@ Access lockAndCheck(const Sheet &s, bool deleting)
         throw noRight;
 
     Access out;
+    out.sections = found;
     if (!s.variant.byRoom) {
         const auto it = found.constFind(s.maLHP.toUpper());
         if (it == found.constEnd())
@@ -912,10 +914,24 @@ SaveResult save(Sheet &s, const QString &window)
             const Access access = lockAndCheck(s, false);
             writable = access.writable;
             r.skipped = access.skipped;
-            requireFormulaAsRead(s, writable);
+            requireFormulaAsRead(s, access);
+            // A row is looked at again when the sheet changed it or had no
+            // mark row for it: a row left as loaded keeps what another
+            // workstation stored meanwhile, and is neither read nor written.
+            const auto changedHere = [&](const Student &st) {
+                for (int i : written)
+                    if ((isInput(s.columns.at(i).role) || s.recomputed) && st.cells.at(i) != st.loaded.at(i))
+                        return true;
+                return false;
+            };
+            int inSections = 0;
+            rows.clear();
             for (const Student &st : s.students)
-                if (writable.contains(st.maLHP.toUpper()))
-                    rows << &st;
+                if (writable.contains(st.maLHP.toUpper())) {
+                    ++inSections;
+                    if (!st.stored || changedHere(st))
+                        rows << &st;
+                }
 
             // Marks another save wrote since this sheet was read must not be
             // overwritten: read again now that the sections are locked.
@@ -928,34 +944,36 @@ SaveResult save(Sheet &s, const QString &window)
                 if (isInput(s.columns.at(i).role))
                     inputs << i;
             db::Params p;
-            const QString sections = db::codelist::in(gConnection, QStringLiteral("MaLHP"), sectionsOf(s), p);
+            QString sections = db::codelist::in(gConnection, QStringLiteral("MaLHP"), sectionsOf(s), p);
+            if (rows.size() < inSections) {
+                QStringList students;
+                for (const Student *st : std::as_const(rows))
+                    students << st->maSV;
+                sections += QStringLiteral(" AND ") + db::codelist::inOne(gConnection, QStringLiteral("MaSV"), students, p);
+            }
             by.clear(); // stored inputs by student and section, as read
-            gConnection.forEach(QStringLiteral("SELECT %1 FROM %2 WHERE %3").arg(keys.join(QStringLiteral(", ")), s.markTable(), sections), p,
-                                [&](const QSqlQuery &q) {
-                                    QVariantList values;
-                                    values.reserve(inputs.size());
-                                    for (int k = 0; k < inputs.size(); ++k)
-                                        values << q.value(k + 2);
-                                    by.insert(db::Value(q.value(0)).toString().toUpper() + QLatin1Char('|') +
-                                                  db::Value(q.value(1)).toString().toUpper(),
-                                              values);
-                                });
+            if (!rows.isEmpty())
+                gConnection.forEach(QStringLiteral("SELECT %1 FROM %2 WHERE %3").arg(keys.join(QStringLiteral(", ")), s.markTable(), sections),
+                                    p, [&](const QSqlQuery &q) {
+                                        QVariantList values;
+                                        values.reserve(inputs.size());
+                                        for (int k = 0; k < inputs.size(); ++k)
+                                            values << q.value(k + 2);
+                                        by.insert(db::Value(q.value(0)).toString().toUpper() + QLatin1Char('|') +
+                                                      db::Value(q.value(1)).toString().toUpper(),
+                                                  values);
+                                    });
             // Only the rows this sheet changed are checked and written: a row left
             // as loaded keeps what another workstation stored meanwhile. A row
             // without its mark row yet is made, as before.
             {
+                // A grade the engine computes otherwise than the stored one (a
+                // formula changed, marks imported) is no change of the user's
+                // unless he asked for every grade to be computed again.
                 QVector<const Student *> touched;
-                for (const Student *st : rows) {
-                    bool changed = !by.contains(keyOf(*st));
-                    // A grade the engine computes otherwise than the stored one (a
-                    // formula changed, marks imported) is no change of the user's
-                    // unless he asked for every grade to be computed again.
-                    for (int i : written)
-                        if (isInput(s.columns.at(i).role) || s.recomputed)
-                            changed = changed || st->cells.at(i) != st->loaded.at(i);
-                    if (changed)
+                for (const Student *st : rows)
+                    if (!by.contains(keyOf(*st)) || changedHere(*st))
                         touched << st;
-                }
                 rows = touched;
             }
             // Codes are given again at once: a row whose code another student
@@ -1086,6 +1104,7 @@ SaveResult save(Sheet &s, const QString &window)
     s.recomputed = false;
     for (Student &st : s.students) {
         const bool stored = wrote.contains(keyOf(st));
+        st.stored = st.stored || stored;
         for (int i : std::as_const(written)) {
             if (stored)
                 st.loaded[i] = st.cells.at(i);

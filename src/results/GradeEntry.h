@@ -42,6 +42,7 @@ struct Student {
     int thiL1 = -1; // admitted to the first attempt: 1, 0, or -1 when not recorded
     QStringList cells;  // one text per column, "" for none
     QStringList loaded; // the cells as read, for the check against other saves
+    bool stored = false; // its mark row was there when loaded or last saved
 };
 
 struct Sheet {

@@ -84,8 +84,8 @@ QHash<QString, GradeSection> lockGradeSections(db::Connection &c, const QStringL
     db::Params p{gMaUser};
     const QString in = db::codelist::in(c, QStringLiteral("L.MaLHP"), codes, p);
     c.forEach(QStringLiteral("SELECT L.MaLHP, L.MaHP, L.MaKND, L.LockND, L.MaGV, L.Tenlop, "
-                             "(SELECT count(*) FROM RightsLopHP R WHERE R.MaLHP = L.MaLHP AND R.MaUser = ? AND R.Ok = 1) "
-                             "FROM LopHP L WHERE %1 ORDER BY L.MaLHP%2")
+                             "(SELECT count(*) FROM RightsLopHP R WHERE R.MaLHP = L.MaLHP AND R.MaUser = ? AND R.Ok = 1), "
+                             "L.MaCT1, L.MaCT2 FROM LopHP L WHERE %1 ORDER BY L.MaLHP%2")
                   .arg(in, c.isPostgres() ? QStringLiteral(" FOR UPDATE") : QString()),
               p, [&out](const QSqlQuery &q) {
                   GradeSection s;
@@ -94,6 +94,8 @@ QHash<QString, GradeSection> lockGradeSections(db::Connection &c, const QStringL
                   s.kind = db::Value(q.value(2)).toInt();
                   s.locked = db::Value(q.value(3)).toInt() != 0;
                   s.tenlop = db::Value(q.value(5)).toString();
+                  s.formula1 = db::Value(q.value(7)).toString();
+                  s.formula2 = db::Value(q.value(8)).toString();
                   // A teacher's own sections while his entry is open, as his section tree shows them.
                   s.inScope = gLaQuantri ? db::Value(q.value(6)).toInt() > 0
                                          : !s.locked && !gMaGV.isEmpty() &&

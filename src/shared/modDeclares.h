@@ -56,6 +56,7 @@ struct GradeSection {
     int kind = 0;         // LopHP.MaKND
     bool locked = false;  // LockND: the teachers' grade entry is closed
     bool inScope = false; // the signed-in account may write its grades
+    QString formula1, formula2; // MaCT1 and MaCT2, read with the lock
 };
 // Locks the rows of the sections until the transaction ends, in code order
 // (PostgreSQL; SQLite's write transaction already holds the database), and

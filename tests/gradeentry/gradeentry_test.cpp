@@ -170,6 +170,21 @@ TEST_P(GradeEntry, SaveOverMarksChangedElsewhereIsRefused)
     EXPECT_EQ(cell(mine, 0, QStringLiteral("C01")), QStringLiteral("6"));
 }
 
+// A row the sheet left as loaded is neither compared nor written: its marks
+// deleted elsewhere stay deleted, and the typed row is saved.
+TEST_P(GradeEntry, ARowLeftAsLoadedKeepsWhatWasDoneToItElsewhere)
+{
+    for (const QString &student : {kOne, kTwo})
+        testkit::seeded(conn(), QStringLiteral("INSERT INTO KetquaLopHP1 (MaLHP, MaSV, C01, C02, CT1) VALUES (?, ?, 5, 5, 5)"),
+                        {kKind1, student});
+    Sheet mine = gradeentry::load(kKind1, Variant{1, 1});
+    testkit::seeded(conn(), QStringLiteral("DELETE FROM KetquaLopHP1 WHERE MaSV = ?"), {kTwo});
+    type(mine, 0, QStringLiteral("CT1"), QStringLiteral("9"));
+    ASSERT_TRUE(gradeentry::save(mine, {}).conflicts.isEmpty());
+    EXPECT_EQ(stored(QStringLiteral("KetquaLopHP1"), QStringLiteral("CT1"), kOne, kKind1), QStringLiteral("9"));
+    EXPECT_EQ(conn().scalar(QStringLiteral("SELECT count(*) FROM KetquaLopHP1 WHERE MaSV = ?"), {kTwo}).toInt(), 0);
+}
+
 TEST_P(GradeEntry, DeleteOfMarksChangedElsewhereIsRefused)
 {
     testkit::seeded(conn(), QStringLiteral("INSERT INTO KetquaLopHP1 (MaLHP, MaSV, C01, C02, CT1) VALUES (?, ?, 5, 5, 5)"), {kKind1, kOne});

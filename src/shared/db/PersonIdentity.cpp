@@ -1,6 +1,7 @@
 #include "shared/db/PersonIdentity.h"
 
 #include "shared/db/CodeList.h"
+#include "shared/db/Dialect.h"
 #include "shared/db/Value.h"
 
 #include <QSqlQuery>
@@ -104,8 +105,12 @@ Loaded read(db::Connection &c, Kind kind, const QStringList &codes)
         return out;
     db::Params p;
     const QString key = keyColumn(kind);
+    // The day of birth is compared by its day alone: read as a day, it costs
+    // PostgreSQL's driver no time-zone lookup per person.
+    QStringList cols = columnNames();
+    cols.last() = db::dialect::dayValue(c, cols.last());
     const QString sql = QStringLiteral("SELECT %1, %2 FROM %3 WHERE %4")
-                            .arg(key, columns(), table(kind), db::codelist::inOne(c, key, wanted, p));
+                            .arg(key, cols.join(QStringLiteral(", ")), table(kind), db::codelist::inOne(c, key, wanted, p));
     c.forEach(sql, p, [&out](const QSqlQuery &q) { add(out, fromQuery(q, 1, db::Value(q.value(0)).toString())); });
     return out;
 }
