@@ -76,14 +76,14 @@ QString GetHotenSV(const QString &maSV)
     return joinName(rs).trimmed();
 }
 
-QString GetSVHienthi(const QString &maSV)
+QString SVHienthiColumns()
 {
     const QString birth = db::checkedColumn(gConnection, QStringLiteral("Sinhvien"), gNgaysinhField);
-    // The class's name in the same read: a log line of a save is written with it.
-    const db::Recordset rs = open(QStringLiteral("SELECT Holot, Ten, Maso, %1 AS NgaysinhHT, "
-                                                 "(SELECT Tenlop FROM Lop WHERE MaL = ?) AS TenlopHT FROM Sinhvien WHERE MaSV = ?")
-                                      .arg(birth),
-                                  {maSV.left(8), maSV});
+    return QStringLiteral("Holot, Ten, Maso, %1 AS NgaysinhHT, (SELECT Tenlop FROM Lop WHERE MaL = ?) AS TenlopHT").arg(birth);
+}
+
+QString SVHienthiText(const db::Recordset &rs)
+{
     if (rs.Eof())
         return {};
     QString text = joinName(rs) + QStringLiteral(" - ") + rs[QStringLiteral("TenlopHT")].toString();
@@ -92,6 +92,12 @@ QString GetSVHienthi(const QString &maSV)
     if (!rs[QStringLiteral("Maso")].isNull())
         text += QStringLiteral(" - ") + rs[QStringLiteral("Maso")].toString();
     return text;
+}
+
+QString GetSVHienthi(const QString &maSV)
+{
+    // The class's name in the same read: a log line of a save is written with it.
+    return SVHienthiText(open(QStringLiteral("SELECT %1 FROM Sinhvien WHERE MaSV = ?").arg(SVHienthiColumns()), {maSV.left(8), maSV}));
 }
 
 QString GetGVHienthi(const QString &maGV)

@@ -3,6 +3,10 @@
 #include <QString>
 #include <QStringList>
 
+namespace db {
+class Recordset;
+}
+
 // The texts under which windows, messages, log notes and reports show a
 // record: each lookup runs its own query and changes nothing. A code that
 // matches no row gives an empty text; a Null column counts as empty. Texts
@@ -17,6 +21,11 @@ QString MajorOf(const QString &code);
 QString GetHotenSV(const QString &maSV);
 // Name - class - birth date (the gNgaysinhField column) - student number.
 QString GetSVHienthi(const QString &maSV);
+// The same read beside other columns of the student row: its select items
+// (the class name's takes the class code, maSV's first 8 characters, as the
+// parameter before the row's), and the text from a row read with them.
+QString SVHienthiColumns();
+QString SVHienthiText(const db::Recordset &rs);
 // Name - birth date (the teacher's gNgaysinhField column, when it has one).
 QString GetGVHienthi(const QString &maGV);
 QString GetTenlop(const QString &maL);

@@ -516,24 +516,35 @@ recordsave::Snapshot storedNow(const QString &maSV, const FieldSet &fields)
     return SnapshotOf(loadCompared(maSV, fields), fields);
 }
 
-// The record as a save that wrote the history tables `written` left it: the
-// compared columns of the student row and those tables read back, the photo
-// as compared before the write when the save left it alone, the other
-// tables' rows as loaded.
-recordsave::Snapshot storedAfter(const QString &maSV, const FieldSet &fields, const recordsave::Snapshot &loaded,
-                                 const bool (&written)[SubCount], const LoadedRecord &before, bool photoWritten)
+// What an edit's save wrote of the student row, read back in one read with
+// the row's log text (SVHienthiColumns): the columns it set, and the photo
+// when it wrote one.
+db::Recordset readBack(const QString &maSV, const QStringList &set, bool photoWritten)
 {
-    QStringList columns = snapshotColumns(fields);
-    if (!photoWritten)
-        columns.removeAll(QStringLiteral("Hinh_anh"));
-    const db::Recordset rs = db::Recordset::open(
-        gConnection, QStringLiteral("SELECT %1 FROM Sinhvien WHERE MaSV = ?").arg(columns.join(QStringLiteral(", "))), {maSV});
+    QStringList columns{SVHienthiColumns()};
+    for (const QString &c : set)
+        if (c.compare(QLatin1String("Holot"), Qt::CaseInsensitive) != 0 && c.compare(QLatin1String("Ten"), Qt::CaseInsensitive) != 0
+            && c.compare(QLatin1String("Maso"), Qt::CaseInsensitive) != 0)
+            columns << c;
+    if (photoWritten)
+        columns << QStringLiteral("Hinh_anh");
+    return db::Recordset::open(gConnection, QStringLiteral("SELECT %1 FROM Sinhvien WHERE MaSV = ?").arg(columns.join(QStringLiteral(", "))),
+                               {maSV.left(8), maSV});
+}
+
+// The record as an edit's save that wrote the history tables `written` left
+// it: the student row as read under the lock (`before`) with the columns read
+// back over it (the rest are held unchanged since), those tables read back,
+// the other tables' rows as loaded.
+recordsave::Snapshot storedAfter(const QString &maSV, const FieldSet &fields, const recordsave::Snapshot &loaded,
+                                 const bool (&written)[SubCount], const LoadedRecord &before, const db::Recordset &back)
+{
     LoadedRecord r;
-    r.found = !rs.isEmpty();
-    for (int i = 0; r.found && i < rs.fieldCount(); ++i)
-        r.fields.insert(rs.fieldKey(i), rs.value(i).variant());
-    if (!photoWritten)
-        r.fields.insert(QStringLiteral("hinh_anh"), before.field(QStringLiteral("Hinh_anh")));
+    r.found = !back.isEmpty();
+    if (r.found)
+        r.fields = before.fields;
+    for (int i = 0; r.found && i < back.fieldCount(); ++i)
+        r.fields.insert(back.fieldKey(i), back.value(i).variant());
     for (int k = 0; k < SubCount; ++k)
         if (written[k])
             r.rows[k] = loadRows(Sub(k), maSV);
@@ -619,6 +630,7 @@ SaveResult writeRecord(const RecordData &d, const QString &cuaso, const QStringL
             written[s] = true;
         }
 
+    QStringList set; // the student row's columns an edit writes
     if (d.bThem) {
         writeCopies(maSV);
     } else {
@@ -626,7 +638,6 @@ SaveResult writeRecord(const RecordData &d, const QString &cuaso, const QStringL
         // the family and residence copies that do. A column read just now
         // holding a value of the same kind and the same value is left alone:
         // its indexes then need no change.
-        QStringList set;
         db::Params p;
         const auto differs = [&now](const QString &column, const QVariant &value) {
             const auto stored = now.fields.constFind(column.toLower());
@@ -659,10 +670,14 @@ SaveResult writeRecord(const RecordData &d, const QString &cuaso, const QStringL
 
     if (result.inserted)
         modHoso::GhiQTHoctap(maSV, QStringLiteral("Nhập mới"), GetTenlop(maSV.left(8)));
-    modHethong::GhiNhatky(cuaso, result.inserted ? QStringLiteral("Thêm hồ sơ") : QStringLiteral("Sửa hồ sơ"),
-                          GetSVHienthi(maSV));
-
-    result.stored = d.bThem ? storedNow(maSV, fs) : storedAfter(maSV, fs, d.loaded, written, now, photoWritten);
+    if (d.bThem) {
+        modHethong::GhiNhatky(cuaso, QStringLiteral("Thêm hồ sơ"), GetSVHienthi(maSV));
+        result.stored = storedNow(maSV, fs);
+    } else {
+        const db::Recordset back = readBack(maSV, set, photoWritten);
+        modHethong::GhiNhatky(cuaso, QStringLiteral("Sửa hồ sơ"), SVHienthiText(back));
+        result.stored = storedAfter(maSV, fs, d.loaded, written, now, back);
+    }
     tx.commit();
     return result;
 }

@@ -365,4 +365,28 @@ void queueRows(Connection &c, const QString &table, const QString &keyColumn, co
              params);
 }
 
+void queueAndLockRowsIn(Connection &c, const QString &table, const QString &keyColumn, const QString &keysQuery,
+                        const Params &params, RowLock how)
+{
+    if (!c.isPostgres() || how == RowLock::Keep) {
+        queueRows(c, table, keyColumn, {}, {{keysQuery, params}}, how);
+        lockRowsIn(c, table, keyColumn, keysQuery, params, how);
+        return;
+    }
+    ++t_locksAsked;
+    // One statement, the keys found once: the turns are a filter that names
+    // no row, so the server takes them before it reads the first row to lock.
+    Params p = params;
+    p << table;
+    c.forEach(QStringLiteral("WITH keys AS MATERIALIZED (SELECT DISTINCT CAST(k AS text) AS k FROM (%1) AS keys (k) WHERE k IS NOT NULL), "
+                             "turns AS MATERIALIZED (SELECT count(%2(hashtext(CAST(? AS text) || ' turn'), b)) AS n FROM "
+                             "(SELECT DISTINCT hashtext(upper(k)) & %3 AS b FROM keys ORDER BY 1) AS found) "
+                             "SELECT %4 FROM %5 WHERE (SELECT n FROM turns) >= 0 AND %4 = ANY(CAST(ARRAY(SELECT k FROM keys) AS citext[])) "
+                             "ORDER BY %4%6")
+                  .arg(keysQuery,
+                       how == RowLock::Read ? QStringLiteral("pg_advisory_xact_lock_shared") : QStringLiteral("pg_advisory_xact_lock"),
+                       QString::number(kTurnBuckets - 1), keyColumn, table, lockClause(c, how)),
+              p, [](const QSqlQuery &) {});
+}
+
 } // namespace db::dialect

@@ -122,6 +122,10 @@ void lockRowsIn(Connection &c, const QString &table, const QString &keyColumn, c
 // the queries gives; one statement takes every turn they need.
 void queueRows(Connection &c, const QString &table, const QString &keyColumn, const QStringList &codes,
                const QVector<QPair<QString, Params>> &keysQueries, RowLock how);
+// queueRows then lockRowsIn for the rows one query's keys give, in one
+// statement that finds the keys once.
+void queueAndLockRowsIn(Connection &c, const QString &table, const QString &keyColumn, const QString &keysQuery,
+                        const Params &params, RowLock how);
 // The clause ending a SELECT that holds the rows it reads as lockRows does
 // (empty on SQLite, whose write transaction already holds everything).
 QString rowLockClause(const Connection &c, RowLock how = RowLock::Write);

@@ -117,11 +117,24 @@ void takeLocks(Connection &c, const WritePlan &plan, bool first)
         if (!p.studentsQuery.isEmpty())
             slot(*ownerOf(QStringLiteral("Sinhvien")), QStringLiteral("Sinhvien")).queries.append({p.studentsQuery, p.studentsParams});
     }
+    // The queued owner first in the order with one query of rows (the
+    // sections of some students' enrolments): its turns and its rows in one
+    // statement.
+    const OwnerLocks *once = nullptr;
+    if (first && !byOwner.isEmpty()) {
+        const OwnerLocks &h = byOwner.first();
+        if (queued(h.owner) && h.codes.isEmpty() && h.queries.size() == 1)
+            once = &h;
+    }
     if (first)
         for (const OwnerLocks &h : std::as_const(byOwner))
-            if (queued(h.owner))
+            if (queued(h.owner) && &h != once)
                 dialect::queueRows(c, h.owner.table, h.owner.key, h.codes, h.queries, h.how);
     for (const OwnerLocks &h : std::as_const(byOwner)) {
+        if (&h == once) {
+            dialect::queueAndLockRowsIn(c, h.owner.table, h.owner.key, h.queries.first().first, h.queries.first().second, h.how);
+            continue;
+        }
         lockOwnersOf(c, h.owner, h.codes, h.how);
         for (const auto &q : h.queries)
             lockOwnersIn(c, h.queryTable, q.first, q.second, h.how);
