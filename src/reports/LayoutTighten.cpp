@@ -146,8 +146,12 @@ void Layout::endDocument(int document, bool pageEnds)
         rows += m_info.at(i).documents.front().rows;
     }
     const bool stranded = rows <= 2 || k0 + 1 == m_kept.size();
+    // On its stored paper any last page of its own is given back when a
+    // tighter print takes it away (row spacing first, then text to its
+    // floor): a document whose values wrap onto more lines in one language
+    // takes no more sheets for it.
     const bool turned = !m_report.turnedBecause.isEmpty();
-    if (!any || (!stranded && !turned))
+    if (!any)
         return;
 
     // Where it starts on its first page. Begun under another document, it
@@ -338,7 +342,7 @@ void Layout::endDocument(int document, bool pageEnds)
     }
     // The tightest first: when even it does not take the page away, the
     // rows are shared out instead.
-    if (spaced || (stranded && tightens && attempt(tightest))) {
+    if (spaced || ((stranded || !turned) && tightens && attempt(tightest))) {
         // Then the least that does, its last page sharing rows if it strands some.
         int lo = 0, hi = tightest;
         bool atHi = true;
