@@ -342,6 +342,10 @@ void Layout::endDocument(int document, bool pageEnds)
     }
     // The tightest first: when even it does not take the page away, the
     // rows are shared out instead.
+    // A last page of more rows is taken away only by a light tightening:
+    // row spacing, then the text a step smaller.
+    if (!stranded && !turned)
+        tightest = std::min(tightest, kSpacingLevels);
     if (spaced || ((stranded || !turned) && tightens && attempt(tightest))) {
         // Then the least that does, its last page sharing rows if it strands some.
         int lo = 0, hi = tightest;
