@@ -146,10 +146,10 @@ void Layout::endDocument(int document, bool pageEnds)
         rows += m_info.at(i).documents.front().rows;
     }
     const bool stranded = rows <= 2 || k0 + 1 == m_kept.size();
-    // On its stored paper any last page of its own is given back when a
-    // tighter print takes it away (row spacing first, then text to its
-    // floor): a document whose values wrap onto more lines in one language
-    // takes no more sheets for it.
+    // On its stored paper a last page of its own with more rows is given
+    // back too when a light tightening takes it away (below): a document
+    // whose values wrap onto more lines in one language takes no more
+    // sheets for it.
     const bool turned = !m_report.turnedBecause.isEmpty();
     if (!any)
         return;
