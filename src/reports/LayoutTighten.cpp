@@ -146,8 +146,12 @@ void Layout::endDocument(int document, bool pageEnds)
         rows += m_info.at(i).documents.front().rows;
     }
     const bool stranded = rows <= 2 || k0 + 1 == m_kept.size();
+    // On its stored paper a last page of its own with more rows is given
+    // back too when a light tightening takes it away (below): a document
+    // whose values wrap onto more lines in one language takes no more
+    // sheets for it.
     const bool turned = !m_report.turnedBecause.isEmpty();
-    if (!any || (!stranded && !turned))
+    if (!any)
         return;
 
     // Where it starts on its first page. Begun under another document, it
@@ -338,7 +342,11 @@ void Layout::endDocument(int document, bool pageEnds)
     }
     // The tightest first: when even it does not take the page away, the
     // rows are shared out instead.
-    if (spaced || (stranded && tightens && attempt(tightest))) {
+    // A last page of more rows is taken away only by a light tightening:
+    // row spacing, then the text a step smaller.
+    if (!stranded && !turned)
+        tightest = std::min(tightest, kSpacingLevels);
+    if (spaced || ((stranded || !turned) && tightens && attempt(tightest))) {
         // Then the least that does, its last page sharing rows if it strands some.
         int lo = 0, hi = tightest;
         bool atHi = true;

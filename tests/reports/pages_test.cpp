@@ -603,6 +603,7 @@ TEST(Pages, ADocumentsLastRowsComeBackOntoItsPagesTightened)
         {"one row and the closing block over a page", 43, 1700, PageSettings::Portrait, 1, true},
         {"a list of two pages and one row", 95, 1700, PageSettings::Portrait, 2, true},
         {"a third of a page over: too much to come back", 70, 1700, PageSettings::Portrait, 2, false},
+        {"three pages, ten rows on the last: a tighter print takes it away", 106, 1700, PageSettings::Portrait, 2, true},
         {"one row over a turned page", 32, 1200, PageSettings::Landscape, 1, true},
     };
     for (const auto &c : cases) {

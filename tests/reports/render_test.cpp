@@ -87,7 +87,7 @@ public:
         m_date = cell(detail(), 1000, 0, 2000, 300, QString());
         m_fee = cell(detail(), 3000, 0, 2000, 300, QString());
     }
-    static constexpr int kRows = 110;
+    static constexpr int kRows = 134;
     void FetchData(bool &eof) override
     {
         eof = m_row == kRows;
