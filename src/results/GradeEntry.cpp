@@ -268,8 +268,11 @@ Sheet load(const QString &maLHP, Variant variant)
     s.maHP = sec.at(0, 1).toString();
     s.diemDat = modGlobal::GetDiemDat(GetBacDTHP(s.maHP));
     if (gLaQuantri) {
-        s.mayEditCoursework = modDeclares::CheckRight(QStringLiteral("QL_KQHT_NDL%1_KTR").arg(a));
-        s.mayEditExam = modDeclares::CheckRight(QStringLiteral("QL_KQHT_NDL%1_THI").arg(a));
+        // Both rights in one read.
+        const QString ktr = QStringLiteral("QL_KQHT_NDL%1_KTR").arg(a), thi = QStringLiteral("QL_KQHT_NDL%1_THI").arg(a);
+        const QStringList held = modDeclares::rightsHeld({ktr, thi});
+        s.mayEditCoursework = held.contains(ktr, Qt::CaseInsensitive);
+        s.mayEditExam = held.contains(thi, Qt::CaseInsensitive);
     } else {
         s.mayEditCoursework = sec.at(0, 4).toInt() != 0;
         s.mayEditExam = sec.at(0, 5).toInt() != 0;

@@ -189,6 +189,8 @@ QString frmNhapdiem::windowTag() const
 
 void frmNhapdiem::SetupGridNhapdiem()
 {
+    // Its columns reset the grid once, not once each.
+    const bmSheet::Held held(Grid);
     Grid->ClearRows(true);
     Grid->AddColumn({}, QStringLiteral("Stt"), bmSheet::AlignCenter, 30, true, bmSheet::KindFixedText);
     Grid->AddColumn({}, QStringLiteral("MaSV"), bmSheet::AlignCenter, 100, false, bmSheet::KindFixedText);

@@ -4,6 +4,7 @@
 #include "shared/controls/MessageBox.h"
 #include "shared/db/DbError.h"
 
+#include <QFontMetrics>
 #include <QLocale>
 
 #if defined(__GLIBC__)
@@ -33,6 +34,10 @@ CadApplication::CadApplication(int &argc, char **argv) : QApplication(argc, argv
     setApplicationName(QStringLiteral("Cadmostel"));
     setOrganizationName(QStringLiteral("Cadmostel"));
     applyRegionalSettings();
+    // The font database and the font every window writes in are loaded once
+    // here, where the sign-in window would load them, not by whichever
+    // window first shows text.
+    QFontMetrics(font()).height();
 }
 
 bool CadApplication::notify(QObject *receiver, QEvent *event)
