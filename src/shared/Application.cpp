@@ -7,6 +7,8 @@
 #include <QFontMetrics>
 #include <QLocale>
 
+#include <ctime>
+
 #if defined(__GLIBC__)
 #include <malloc.h>
 #endif
@@ -26,9 +28,24 @@ void keepLargeBuffers()
 #endif
 }
 
+// With TZ unset, glibc checks the zone file again on every local-time
+// conversion (a stat per date Qt or the PostgreSQL driver converts: most of
+// a stored date's cost). Naming the same file keeps the same zone, read once;
+// a zone changed while the program runs is seen at its next start. Qt treats
+// this value as the system zone.
+void keepTimeZone()
+{
+#if defined(__GLIBC__)
+    if (qEnvironmentVariableIsEmpty("TZ")) {
+        qputenv("TZ", ":/etc/localtime");
+        tzset();
+    }
+#endif
+}
+
 } // namespace
 
-CadApplication::CadApplication(int &argc, char **argv) : QApplication(argc, argv)
+CadApplication::CadApplication(int &argc, char **argv) : QApplication((keepTimeZone(), argc), argv)
 {
     keepLargeBuffers();
     setApplicationName(QStringLiteral("Cadmostel"));

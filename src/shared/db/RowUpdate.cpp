@@ -2,6 +2,8 @@
 
 #include "shared/db/Dialect.h"
 
+#include <QSet>
+
 namespace db {
 
 namespace {
@@ -69,9 +71,13 @@ QString RowUpdate::arrayStatement() const
         names << QStringLiteral("v%1").arg(i);
         sets << QStringLiteral("%1 = V.v%2").arg(m_columns.at(i).name).arg(i);
     }
-    return QStringLiteral("UPDATE %1 SET %2 FROM unnest(%3) AS V (%4) WHERE %5")
+    // The rows are also picked by their first key from its own array: without
+    // it a plan made for the array's real size joins by hashing the whole
+    // table's (case-blind, slowly hashed) codes instead of reading the few
+    // rows by the index.
+    return QStringLiteral("UPDATE %1 SET %2 FROM unnest(%3) AS V (%4) WHERE %5 AND %1.%6 = ANY(CAST(? AS citext[]))")
         .arg(m_table, sets.join(QStringLiteral(", ")), arrays.join(QStringLiteral(", ")), names.join(QStringLiteral(", ")),
-             match.join(QStringLiteral(" AND ")));
+             match.join(QStringLiteral(" AND ")), m_keys.first());
 }
 
 QString RowUpdate::statement(int rows) const
@@ -120,6 +126,16 @@ int RowUpdate::flush()
                 elements << arrayElement(row.value(col));
             p << QVariant(QLatin1Char('{') + elements.join(QLatin1Char(',')) + QLatin1Char('}'));
         }
+        QStringList firstKeys;
+        QSet<QString> seen;
+        for (const Params &row : std::as_const(m_rows)) {
+            const QString element = arrayElement(row.value(0));
+            if (!seen.contains(element)) {
+                seen.insert(element);
+                firstKeys << element;
+            }
+        }
+        p << QVariant(QLatin1Char('{') + firstKeys.join(QLatin1Char(',')) + QLatin1Char('}'));
         m_rows.clear();
         return m_c.exec(arrayStatement(), p);
     }
